@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+// Everything interactive or environmental goes through these, so tests can stand in for the
+// person and the desktop.
+
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+    QDate today() const { return now().date(); }
+};
+
+class Prompter
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~Prompter() = default;
+    virtual Answer ask(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
+                       const QString& title = QStringLiteral("Orlenza")) = 0;
+
+    void error(const QString& text) { ask(Icon::Error, text, Buttons::Ok, Answer::Ok); }
+    void inform(const QString& text) { ask(Icon::Information, text, Buttons::Ok, Answer::Ok); }
+    // Removal questions: Yes, No and Cancel; only Yes goes on.
+    bool confirm(const QString& text)
+    {
+        return ask(Icon::Question, text, Buttons::YesNoCancel, Answer::Yes) == Answer::Yes;
+    }
+};
+
+class Shell
+{
+public:
+    virtual ~Shell() = default;
+    // A web page, a mailto: address, or a local file opened in its desktop program.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    // Empty when the user cancels.
+    virtual QString saveFileName(const QString& caption, const QString& suggested,
+                                 const QString& filter) = 0;
+    virtual QString openFileName(const QString& caption, const QString& directory,
+                                 const QString& filter) = 0;
+};
+
+class HelpViewer
+{
+public:
+    virtual ~HelpViewer() = default;
+    virtual void showTopic(int context) = 0;
+};

@@ -1,0 +1,5 @@
+#include "app/core/Session.h"
+
+Session::Session() : m_clock(std::make_unique<Clock>()) {}
+
+Session::~Session() = default;

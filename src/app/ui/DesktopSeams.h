@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/core/Session.h"
+
+#include <QMessageBox>
+
+class QWidget;
+
+// The real desktop behind the seams: message boxes, file dialogs, the shell, the help window.
+void installDesktopSeams(Session& session);
+
+class MessageBoxPrompter : public Prompter
+{
+public:
+    Answer ask(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
+               const QString& title) override;
+};

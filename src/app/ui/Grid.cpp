@@ -1,0 +1,211 @@
+#include "app/ui/Grid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row& r = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() < r.cells.size() ? r.cells.at(index.column()) : QString();
+    case Qt::TextAlignmentRole:
+        return index.column() < m_alignments.size()
+                   ? QVariant::fromValue(m_alignments.at(index.column()))
+                   : QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+        return r.background.isValid() ? QVariant(r.background) : QVariant();
+    case Qt::ForegroundRole:
+        return r.foreground.isValid() ? QVariant(r.foreground) : QVariant();
+    case RowDataRole:
+        return r.data;
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_headers.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_headers.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_headerAlignment);
+    return {};
+}
+
+void GridModel::setHeaders(const QStringList& headers)
+{
+    beginResetModel();
+    m_headers = headers;
+    m_alignments.resize(headers.size(), Qt::AlignCenter);
+    endResetModel();
+}
+
+void GridModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    if (column >= m_alignments.size())
+        m_alignments.resize(column + 1, Qt::AlignCenter);
+    m_alignments[column] = alignment;
+}
+
+void GridModel::setRows(QVector<Row> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void GridModel::setRowColours(int modelRow, const QColor& background, const QColor& foreground)
+{
+    if (modelRow < 0 || modelRow >= m_rows.size())
+        return;
+    m_rows[modelRow].background = background;
+    m_rows[modelRow].foreground = foreground;
+    emit dataChanged(index(modelRow, 0), index(modelRow, columnCount() - 1));
+}
+
+void GridModel::setCellText(int modelRow, int column, const QString& text)
+{
+    if (modelRow < 0 || modelRow >= m_rows.size() || column < 0)
+        return;
+    QStringList& cells = m_rows[modelRow].cells;
+    while (cells.size() <= column)
+        cells << QString();
+    cells[column] = text;
+    emit dataChanged(index(modelRow, column), index(modelRow, column));
+}
+
+int twipsToPixels(int twips, const QWidget* widget)
+{
+    const int dpi = widget ? widget->logicalDpiX() : 96;
+    return twips * dpi / 1440;
+}
+
+Grid::Grid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_mouseRow = 0;
+        m_mouseCol = column;
+        emit headerClicked(column);
+    });
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        emit rowClicked(index.row() + 1, index.column());
+    });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit rowDoubleClicked(index.row() + 1); });
+}
+
+int Grid::currentGridRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void Grid::selectGridRow(int gridRow)
+{
+    if (gridRow < 1 || gridRow > m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(gridRow - 1, 0);
+    setCurrentIndex(index);
+    selectRow(gridRow - 1);
+}
+
+qint64 Grid::rowData(int gridRow) const
+{
+    if (gridRow < 1 || gridRow > m_model->rowCount())
+        return 0;
+    return m_model->row(gridRow - 1).data;
+}
+
+QString Grid::cellText(int gridRow, int column) const
+{
+    if (gridRow == 0)
+        return m_model->headers().value(column);
+    if (gridRow < 1 || gridRow > m_model->rowCount())
+        return {};
+    return m_model->row(gridRow - 1).cells.value(column);
+}
+
+bool Grid::isRowVisible(int gridRow) const
+{
+    if (gridRow < 1 || gridRow > m_model->rowCount())
+        return false;
+    const QRect rect = visualRect(m_model->index(gridRow - 1, 0));
+    return rect.isValid() && viewport()->rect().contains(rect.topLeft()) &&
+           rect.bottom() <= viewport()->height();
+}
+
+void Grid::scrollRowToTop(int gridRow)
+{
+    if (gridRow >= 1 && gridRow <= m_model->rowCount())
+        scrollTo(m_model->index(gridRow - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+void Grid::setColumnWidthTwips(int column, int twips)
+{
+    setColumnWidth(column, twipsToPixels(twips, this));
+}
+
+void Grid::setRowHeightTwips(int twips)
+{
+    verticalHeader()->setDefaultSectionSize(twipsToPixels(twips, this));
+}
+
+void Grid::setFillColumn(int column, int marginTwips)
+{
+    m_fillColumn = column;
+    m_fillMargin = marginTwips;
+    fitFillColumn();
+}
+
+void Grid::fitFillColumn()
+{
+    if (m_fillColumn < 0 || m_fillColumn >= m_model->columnCount())
+        return;
+    int others = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (c != m_fillColumn)
+            others += columnWidth(c);
+    }
+    const int width = viewport()->width() - others - twipsToPixels(m_fillMargin, this);
+    if (width > 0)
+        setColumnWidth(m_fillColumn, width);
+}
+
+void Grid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitFillColumn();
+}
+
+void Grid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_mouseRow = index.isValid() ? index.row() + 1 : -1;
+    m_mouseCol = index.isValid() ? index.column() : -1;
+    QTableView::mousePressEvent(event);
+}

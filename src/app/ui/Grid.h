@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <QVector>
+
+// The list control of every screen: a header row and rows of text cells, each row carrying
+// one number (its "row data", normally a record id). Cells are plain strings in one vector,
+// so a list of 100,000 rows makes no item object per cell.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int RowDataRole = Qt::UserRole;
+
+    struct Row
+    {
+        QStringList cells;
+        qint64 data = 0;
+        QColor background;
+        QColor foreground;
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void setHeaders(const QStringList& headers);
+    QStringList headers() const { return m_headers; }
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+    void setHeaderAlignment(Qt::Alignment alignment) { m_headerAlignment = alignment; }
+    void setRows(QVector<Row> rows);
+    void clearRows() { setRows({}); }
+    const Row& row(int modelRow) const { return m_rows.at(modelRow); }
+    void setRowColours(int modelRow, const QColor& background, const QColor& foreground);
+    void setCellText(int modelRow, int column, const QString& text);
+
+private:
+    QStringList m_headers;
+    QVector<Qt::Alignment> m_alignments;
+    Qt::Alignment m_headerAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    QVector<Row> m_rows;
+};
+
+// The view: whole-row selection, rows numbered from 1 as on screen (row 0 is the header).
+class Grid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+
+    GridModel* gridModel() const { return m_model; }
+    // Number of data rows.
+    int dataRows() const { return m_model->rowCount(); }
+    // 1-based current row, 0 when none.
+    int currentGridRow() const;
+    // Selects the whole row; a row that does not exist is ignored.
+    void selectGridRow(int gridRow);
+    // Row data of a 1-based row, or of the current row; 0 when there is none.
+    qint64 rowData(int gridRow) const;
+    qint64 currentRowData() const { return rowData(currentGridRow()); }
+    QString cellText(int gridRow, int column) const;
+    bool isRowVisible(int gridRow) const;
+    void scrollRowToTop(int gridRow);
+    void setColumnWidthTwips(int column, int twips);
+    void setRowHeightTwips(int twips);
+    // The column that takes the width the others leave, less a margin in twips.
+    void setFillColumn(int column, int marginTwips = 100);
+    // Row under the mouse at the last press: 0 on the header, -1 when none.
+    int mouseRow() const { return m_mouseRow; }
+    int mouseCol() const { return m_mouseCol; }
+
+signals:
+    void rowClicked(int gridRow, int column);
+    void rowDoubleClicked(int gridRow);
+    void headerClicked(int column);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void fitFillColumn();
+
+    GridModel* m_model;
+    int m_fillColumn = -1;
+    int m_fillMargin = 0;
+    int m_mouseRow = -1;
+    int m_mouseCol = -1;
+};
+
+int twipsToPixels(int twips, const QWidget* widget = nullptr);

@@ -1,0 +1,44 @@
+#include "app/ui/Main.h"
+
+#include "app/core/Session.h"
+#include "app/ui/frmMain.h"
+#include "app/ui/frmSplash.h"
+
+#include <QApplication>
+#include <memory>
+
+int Main(Session& session)
+{
+    std::unique_ptr<frmMain> window;
+    frmMain::LoadResult result = frmMain::LoadResult::Loaded;
+    auto load = [&] {
+        if (window)
+            return;
+        window = std::make_unique<frmMain>(session);
+        result = window->Load();
+    };
+    {
+        frmSplash splash(load);
+        splash.exec();
+    }
+    load();
+    if (result != frmMain::LoadResult::Loaded)
+        return 1;
+
+    window->show();
+    window->ForceResizeEvent();
+    window->showMaximized();
+
+    // The tip of the day is offered here once it exists; the setting is read all the same.
+    const bool offerTip = session.settings().showTipsAtStartup().trimmed() != QLatin1String("0");
+    Q_UNUSED(offerTip);
+
+    const bool first = session.settings().firstRun();
+    session.settings().setFirstRun(false);
+    if (first)
+        window->FirstRun();
+
+    const int code = QApplication::exec();
+    window->Unload();
+    return code;
+}

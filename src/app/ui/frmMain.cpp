@@ -1,0 +1,463 @@
+#include "app/ui/frmMain.h"
+
+#include "app/core/Session.h"
+#include "app/ui/DesktopSeams.h"
+#include "app/ui/Grid.h"
+#include "customers/ui/CustomerListPanel.h"
+#include "customers/ui/CustomerProfilePanel.h"
+#include "data/core/Lookups.h"
+#include "data/core/SettingsRow.h"
+#include "data/ui/ListHelpers.h"
+#include "reports/ui/ReportsPanel.h"
+#include "reservations/ui/DayViewPanel.h"
+#include "reservations/ui/ReservationPanel.h"
+#include "reservations/ui/frmDefaultTimeOfDay.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace {
+
+void fillList(QComboBox* list, const QVector<IdName>& rows)
+{
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const IdName& row : rows)
+        list->addItem(row.name, row.id);
+}
+
+} // namespace
+
+frmMain::frmMain(Session& session, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_stack(new QStackedWidget(this)),
+      m_dayView(new DayViewPanel(session, m_stack)),
+      m_reservation(new ReservationPanel(session, m_stack)),
+      m_customerList(new CustomerListPanel(session, m_stack)),
+      m_customerProfile(new CustomerProfilePanel(session, m_stack)),
+      m_reports(new ReportsPanel(session, m_stack))
+{
+    installDesktopSeams(session);
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Orlenza"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Colours::Window);
+    setPalette(pal);
+
+    for (Panel* panel : {static_cast<Panel*>(m_dayView), static_cast<Panel*>(m_reservation),
+                         static_cast<Panel*>(m_customerList),
+                         static_cast<Panel*>(m_customerProfile), static_cast<Panel*>(m_reports)}) {
+        m_stack->addWidget(panel);
+        connect(panel, &Panel::helpRequested, this,
+                [this](int context) { m_session.help().showTopic(context); });
+    }
+    setCentralWidget(m_stack);
+    buildMenus();
+    buildToolbar();
+    connectCommands();
+    resize(1024, 720);
+}
+
+frmMain::~frmMain() = default;
+
+QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& caption,
+                          const QKeySequence& shortcut)
+{
+    auto* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    m_actions.insert(action->objectName(), action);
+    return action;
+}
+
+void frmMain::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addItem(file, "mnuFileExportReservations", QStringLiteral("Export &Reservations..."));
+    addItem(file, "mnuFileExportCustomers", QStringLiteral("Export &Customers..."));
+    file->addSeparator();
+    addItem(file, "mnuFilePageSetup", QStringLiteral("Page &Setup..."));
+    addItem(file, "mnuFilePrint", QStringLiteral("&Print..."));
+    addItem(file, "mnuFilePrintReservation", QStringLiteral("Print &Reservation..."));
+    addItem(file, "mnuFilePrintDisplayed", QStringLiteral("Print &Displayed Reservations..."),
+            QKeySequence(QStringLiteral("Ctrl+P")));
+    file->addSeparator();
+    addItem(file, "mnuFileBackup", QStringLiteral("&Backup Database..."));
+    file->addSeparator();
+    addItem(file, "mnuFileExit", QStringLiteral("E&xit"));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    addItem(edit, "mnuEditUndo", QStringLiteral("&Undo"), QKeySequence(QStringLiteral("Ctrl+Z")));
+    edit->addSeparator();
+    addItem(edit, "mnuEditCut", QStringLiteral("Cu&t"), QKeySequence(QStringLiteral("Ctrl+X")));
+    addItem(edit, "mnuEditCopy", QStringLiteral("&Copy"), QKeySequence(QStringLiteral("Ctrl+C")));
+    addItem(edit, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(QStringLiteral("Ctrl+V")));
+    edit->addSeparator();
+    addItem(edit, "mnuEditClear", QStringLiteral("Cle&ar"));
+    addItem(edit, "mnuEditSelectAll", QStringLiteral("Select &All"),
+            QKeySequence(QStringLiteral("Ctrl+A")));
+    edit->addSeparator();
+    addItem(edit, "mnuEditFindReservation", QStringLiteral("Find Reservation..."),
+            QKeySequence(QStringLiteral("Ctrl+F")));
+    addItem(edit, "mnuEditFind", QStringLiteral("Find Customer..."),
+            QKeySequence(QStringLiteral("Ctrl+G")));
+
+    QMenu* res = menuBar()->addMenu(QStringLiteral("&Reservations"));
+    res->setObjectName(QStringLiteral("mnuReservations"));
+    addItem(res, "mnuViewReservations", QStringLiteral("&View Reservations"),
+            QKeySequence(QStringLiteral("Ctrl+E")));
+    addItem(res, "mnuMakeReservation", QStringLiteral("&Make Reservation"),
+            QKeySequence(QStringLiteral("Ctrl+M")));
+    res->addSeparator();
+    addItem(res, "mnuCustomers", QStringLiteral("View &Customers"),
+            QKeySequence(QStringLiteral("Ctrl+U")));
+    res->addSeparator();
+    addItem(res, "mnuMailingList", QStringLiteral("&Email Mailing List Wizard..."));
+
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    addItem(reports, "mnuReportsReferrals", QStringLiteral("&Referrals this Month"),
+            QKeySequence(QStringLiteral("Shift+F1")));
+    addItem(reports, "mnuReportsActivity", QStringLiteral("Activity &this Month"),
+            QKeySequence(QStringLiteral("Shift+F2")));
+    addItem(reports, "mnuReportsByMonth", QStringLiteral("Activity &by Month"),
+            QKeySequence(QStringLiteral("Shift+F3")));
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    addItem(tools, "mnuToolsWizard", QStringLiteral("&Configuration Wizard..."),
+            QKeySequence(QStringLiteral("Ctrl+S")));
+    tools->addSeparator();
+    addItem(tools, "mnuToolsTables", QStringLiteral("Configure &Tables..."));
+    addItem(tools, "mnuToolsSettings", QStringLiteral("Configure &Settings..."));
+    addItem(tools, "mnuToolsOptionalFields", QStringLiteral("Configure &Optional Fields..."));
+    addItem(tools, "mnuToolsOccasions", QStringLiteral("Configure Special Occ&assions..."));
+    addItem(tools, "mnuToolsReferrals", QStringLiteral("Configure Customer &Referrals..."));
+    addItem(tools, "mnuToolsVenues", QStringLiteral("Configure &Venues..."));
+    tools->addSeparator();
+    addItem(tools, "mnuToolsSetDefaultTimrOfDay", QStringLiteral("Set Default Time Of &Day..."));
+    tools->addSeparator();
+    addItem(tools, "mnuToolsTableBlocks", QStringLiteral("Configure Table &Blocks..."));
+    addItem(tools, "mnuToolsAssignTableBlocks", QStringLiteral("&Assign Table Blocks..."));
+    tools->addSeparator();
+    addItem(tools, "mnuToolsPassword", QStringLiteral("Add Configuration &Password..."));
+    tools->addSeparator();
+    addItem(tools, "mnuToolsRefresh", QStringLiteral("&Refresh"),
+            QKeySequence(QStringLiteral("Ctrl+R")));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addItem(help, "mnuHelpContents", QStringLiteral("&Contents..."), QKeySequence(Qt::Key_F1));
+    addItem(help, "mnuHelpTip", QStringLiteral("Tip of the &Day..."));
+    addItem(help, "mnuHelpIndex", QStringLiteral("&Index..."));
+    addItem(help, "mnuHelpSearch", QStringLiteral("&Search..."));
+    help->addSeparator();
+    addItem(help, "mnuHelpSupport", QStringLiteral("&Online Support"));
+    addItem(help, "mnuHelpFeedback", QStringLiteral("Send &Feedback"));
+    help->addSeparator();
+    addItem(help, "mnuHelpAbout", QStringLiteral("&About..."));
+}
+
+void frmMain::buildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Button
+    {
+        const char* key;
+        QString caption;
+        QString themeIcon;
+        QStyle::StandardPixmap fallback;
+    };
+    const Button buttons[] = {
+        {"ViewReservations", QStringLiteral("View Reservations"),
+         QStringLiteral("x-office-calendar"), QStyle::SP_FileDialogDetailedView},
+        {"MakeReservation", QStringLiteral("Make Reservation"), QStringLiteral("document-new"),
+         QStyle::SP_FileDialogNewFolder},
+        {"ViewCustomers", QStringLiteral("View Customers"), QStringLiteral("system-users"),
+         QStyle::SP_DirHomeIcon},
+        {"ViewReports", QStringLiteral("View Reports"), QStringLiteral("x-office-spreadsheet"),
+         QStyle::SP_FileDialogInfoView},
+    };
+    for (const Button& b : buttons) {
+        QAction* a = m_toolbar->addAction(
+            QIcon::fromTheme(b.themeIcon, style()->standardIcon(b.fallback)), b.caption);
+        a->setObjectName(QString::fromLatin1(b.key));
+        a->setData(QString::fromLatin1(b.key));
+        m_actions.insert(a->objectName(), a);
+    }
+}
+
+void frmMain::connectCommands()
+{
+    connect(action(QStringLiteral("mnuFileExit")), &QAction::triggered, this, &QWidget::close);
+    connect(action(QStringLiteral("mnuToolsSetDefaultTimrOfDay")), &QAction::triggered, this,
+            &frmMain::showDefaultTimeOfDay);
+    connect(action(QStringLiteral("mnuHelpContents")), &QAction::triggered, this,
+            [this] { m_session.help().showTopic(1); });
+    connect(action(QStringLiteral("mnuEditUndo")), &QAction::triggered, this,
+            [this] { editFocused("undo"); });
+    connect(action(QStringLiteral("mnuEditCut")), &QAction::triggered, this,
+            [this] { editFocused("cut"); });
+    connect(action(QStringLiteral("mnuEditCopy")), &QAction::triggered, this,
+            [this] { editFocused("copy"); });
+    connect(action(QStringLiteral("mnuEditPaste")), &QAction::triggered, this,
+            [this] { editFocused("paste"); });
+    connect(action(QStringLiteral("mnuEditSelectAll")), &QAction::triggered, this,
+            [this] { editFocused("selectAll"); });
+    connect(action(QStringLiteral("mnuEditClear")), &QAction::triggered, this,
+            [this] { clearFocused(); });
+}
+
+void frmMain::editFocused(const char* slot)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+        qobject_cast<QTextEdit*>(focus))
+        QMetaObject::invokeMethod(focus, slot);
+}
+
+void frmMain::clearFocused()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        if (line->hasSelectedText())
+            line->del();
+        else
+            line->del();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+        plain->textCursor().deleteChar();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+        rich->textCursor().deleteChar();
+    }
+}
+
+void frmMain::showDefaultTimeOfDay()
+{
+    frmDefaultTimeOfDay dialog(m_session.settings(), this);
+    dialog.exec();
+}
+
+void frmMain::startConfigurationWizard()
+{
+    // The configuration wizard is not part of this build yet.
+}
+
+void frmMain::SetupToolbar(int screenWidth)
+{
+    const bool small = screenWidth <= 800;
+    m_toolbar->setVisible(!small);
+    m_reservation->Label1->setVisible(!small);
+}
+
+void frmMain::SetupToolbar()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    SetupToolbar(screen ? screen->geometry().width() : 1024);
+}
+
+void frmMain::ForceResizeEvent()
+{
+    // Qt layouts place the panels; nothing is positioned by hand.
+    if (centralWidget())
+        centralWidget()->updateGeometry();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+}
+
+void frmMain::ShowScreen(int screen)
+{
+    ReservationPanel* r = m_reservation;
+    switch (screen) {
+    case 0:
+        m_stack->setCurrentWidget(m_dayView);
+        break;
+    case 1:
+        m_stack->setCurrentWidget(m_customerProfile);
+        break;
+    case 2:
+        m_stack->setCurrentWidget(r);
+        r->picResDates->setVisible(true);
+        r->picResCustSearch->setVisible(false);
+        r->picResCustomer->setVisible(false);
+        for (QWidget* w : {static_cast<QWidget*>(r->cboResVenue),
+                           static_cast<QWidget*>(r->dtResDate), static_cast<QWidget*>(r->cboResTime),
+                           static_cast<QWidget*>(r->txtResNoOfCovers),
+                           static_cast<QWidget*>(r->cboResDineLength)})
+            w->setEnabled(true);
+        r->txtResCustomerSearch->clear();
+        r->cmdResOk->setEnabled(false);
+        break;
+    case 3:
+        m_stack->setCurrentWidget(r);
+        r->picResDates->setVisible(true);
+        r->picResCustomer->setVisible(true);
+        r->picResCustSearch->setVisible(false);
+        r->cboResVenue->setEnabled(false);
+        for (QWidget* w : {static_cast<QWidget*>(r->dtResDate), static_cast<QWidget*>(r->cboResTime),
+                           static_cast<QWidget*>(r->txtResNoOfCovers),
+                           static_cast<QWidget*>(r->cboResDineLength)})
+            w->setEnabled(true);
+        r->cmdResCheckAvailability->setVisible(true);
+        r->cmdResOk->setEnabled(true);
+        break;
+    case 4:
+        m_stack->setCurrentWidget(m_customerList);
+        break;
+    case 5:
+        m_stack->setCurrentWidget(m_reports);
+        break;
+    default:
+        return;
+    }
+    m_session.CurrentScreen = screen;
+    ForceResizeEvent();
+}
+
+void frmMain::LoadVenues()
+{
+    const QVector<IdName> venues = listVenues(m_session.db());
+    {
+        const QSignalBlocker block(m_dayView->cboVenue);
+        m_dayView->cboVenue->clear();
+        m_dayView->cboVenue->addItem(QStringLiteral("All Venues"), -1);
+        for (const IdName& v : venues)
+            m_dayView->cboVenue->addItem(v.name, v.id);
+    }
+    fillList(m_reservation->cboResVenue, venues);
+}
+
+frmMain::LoadResult frmMain::Load()
+{
+    SetupToolbar();
+    m_session.IsLoading = true;
+
+    Settings& settings = m_session.settings();
+    QString dbPath = settings.dbPath();
+    if (!dbPath.endsWith(QLatin1Char('\\')) && !dbPath.endsWith(QLatin1Char('/'))) {
+        dbPath += QLatin1Char('/');
+        settings.setDbPath(dbPath);
+    }
+    m_session.MandatoryPhone = settings.mandatoryPhone();
+    m_session.HideBreakfastOnNew = settings.hideBreakfastOnNew();
+
+    const QString file = dbPath + Database::fileName();
+    if (m_session.db().open(file) == Database::OpenStatus::NotADatabase) {
+        m_session.prompter().error(QStringLiteral("Unable to open database ") + file);
+        m_session.IsLoading = false;
+        return LoadResult::DatabaseUnavailable;
+    }
+
+    try {
+        runLoadSteps();
+    } catch (const DbError& e) {
+        m_session.prompter().ask(
+            Prompter::Icon::None,
+            QStringLiteral("An error has occured, please contact support at ") + Support::Email +
+                QStringLiteral(" with the following details:\r\n\r\n") + e.description() +
+                QStringLiteral("\r\n") + QString::number(e.number()) + QStringLiteral("\r\n") +
+                e.source(),
+            Prompter::Buttons::Ok, Prompter::Answer::Ok);
+        m_session.IsLoading = false;
+        close();
+        return LoadResult::Failed;
+    }
+    m_loaded = true;
+    return LoadResult::Loaded;
+}
+
+void frmMain::runLoadSteps()
+{
+    m_session.ShowWizardWelcome = true;
+    m_dayView->dtViewReseravtions->setDate(m_session.clock().today());
+    fillSharedLists();
+    m_dayView->RefreshReservationScreen(1);
+    ShowScreen(0);
+    m_session.CurrentUserId = 1;
+    m_session.IsLoading = false;
+}
+
+void frmMain::fillSharedLists()
+{
+    m_dayView->FillTimeOfDayList();
+    m_reservation->FillTimeOfDayList(m_session.HideBreakfastOnNew);
+
+    LoadVenues();
+    m_dayView->cboVenue->setCurrentIndex(m_dayView->cboVenue->count() > 1 ? 1 : 0);
+    m_reservation->cboResVenue->setCurrentIndex(m_reservation->cboResVenue->count() > 0 ? 0 : -1);
+
+    fillList(m_reservation->cboResMealPlan, listMealPlans(m_session.db()));
+    if (m_reservation->cboResMealPlan->count() > 0)
+        m_reservation->cboResMealPlan->setCurrentIndex(0);
+
+    const auto row = readSettingsRow(m_session.db());
+    m_session.CoverName = row ? row->coverName : QString();
+    m_reservation->SetCoverNames(m_session.CoverName);
+
+    const QDateTime now = m_session.clock().now();
+    m_dayView->SelectTimeOfDay(now);
+    m_reservation->SelectResTimeOfDay(now);
+
+    fillList(m_reservation->cboResReferred, listReferrals(m_session.db()));
+    fillList(m_reservation->cboResCustomerType, listCustomerTypes(m_session.db()));
+}
+
+void frmMain::FirstRun()
+{
+    Prompter& prompter = m_session.prompter();
+    const auto tutorial = prompter.ask(
+        Prompter::Icon::Question,
+        QStringLiteral("We've noticed that this is the first time you have launched Orlenza. You "
+                       "may find it useful to follow the getting started tutorial. Would you like "
+                       "to view it now?"),
+        Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes);
+    if (tutorial == Prompter::Answer::Yes) {
+        m_session.help().showTopic(3);
+        startConfigurationWizard();
+        return;
+    }
+    if (prompter.confirm(QStringLiteral("Would you like to run the 'Configuration Wizard' now?")))
+        startConfigurationWizard();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    Unload();
+    QMainWindow::closeEvent(event);
+    event->accept();
+}
+
+void frmMain::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Database& db = m_session.db();
+    if (!db.isOpen())
+        return;
+    const QString file = db.filePath();
+    db.close();
+    // A failed compaction leaves the book as it was; nothing to tell the user at exit.
+    Database::compactFile(file);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+class CustomerListPanel;
+class CustomerProfilePanel;
+class DayViewPanel;
+class Panel;
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class ReportsPanel;
+class ReservationPanel;
+class Session;
+
+// The main window: toolbar, menus and the five screens, one shown at a time.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum class LoadResult { Loaded, DatabaseUnavailable, Failed };
+
+    explicit frmMain(Session& session, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The load steps: settings, connection, shared lists, first refresh. On failure the user
+    // has been told and the program should end.
+    LoadResult Load();
+    bool isLoaded() const { return m_loaded; }
+    // Exit steps: close the connection and compact the book. Runs once.
+    void Unload();
+
+    void ShowScreen(int screen);
+    void ForceResizeEvent();
+    void SetupToolbar(int screenWidth);
+    void SetupToolbar();
+    void LoadVenues();
+    // The first-start prompts.
+    void FirstRun();
+
+    QAction* action(const QString& objectName) const { return m_actions.value(objectName); }
+    QToolBar* toolbar() const { return m_toolbar; }
+    DayViewPanel* dayView() const { return m_dayView; }
+    ReservationPanel* reservationForm() const { return m_reservation; }
+    CustomerListPanel* customerList() const { return m_customerList; }
+    CustomerProfilePanel* customerProfile() const { return m_customerProfile; }
+    ReportsPanel* reports() const { return m_reports; }
+    Session& session() { return m_session; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption,
+                     const QKeySequence& shortcut = {});
+    void runLoadSteps();
+    void fillSharedLists();
+    void connectCommands();
+    void editFocused(const char* slot);
+    void clearFocused();
+    void showDefaultTimeOfDay();
+    void startConfigurationWizard();
+
+    Session& m_session;
+    QStackedWidget* m_stack;
+    QToolBar* m_toolbar = nullptr;
+    DayViewPanel* m_dayView;
+    ReservationPanel* m_reservation;
+    CustomerListPanel* m_customerList;
+    CustomerProfilePanel* m_customerProfile;
+    ReportsPanel* m_reports;
+    QHash<QString, QAction*> m_actions;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,145 @@
+#include "data/core/Schema.h"
+
+// Date-times are ISO text "YYYY-MM-DD HH:MM:SS", times of day "HH:MM:SS", money whole cents,
+// yes/no 0 or 1. Occasion, meal plan and status ids carry no foreign key: an occasion may be
+// removed while old reservations still name it.
+QStringList schemaStatements()
+{
+    return {
+        QStringLiteral("CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE Venue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral("CREATE TABLE Referral (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE specialoccassion (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral("CREATE TABLE MealPlan (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral("CREATE TABLE CustomerType (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE Customer (ID INTEGER PRIMARY KEY AUTOINCREMENT, Salutation TEXT, "
+            "FirstName TEXT, LastName TEXT, BusinessName TEXT, Address1 TEXT, Address2 TEXT, "
+            "City TEXT, State TEXT, PostCode TEXT, Country TEXT, Phone TEXT, Mobile TEXT, "
+            "Fax TEXT, Email TEXT, RoomNo TEXT, AccountNo TEXT, Preferences TEXT, "
+            "ReferralID INTEGER NOT NULL DEFAULT 3 REFERENCES Referral(ID), "
+            "CustomerTypeID INTEGER NOT NULL DEFAULT 1 REFERENCES CustomerType(ID), "
+            "SubmittedDate TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')))"),
+        QStringLiteral("CREATE INDEX CustomerName ON Customer (LastName, FirstName)"),
+        QStringLiteral(
+            "CREATE TABLE [table] (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+            "Comments TEXT, TotalCovers INTEGER NOT NULL DEFAULT 0, "
+            "VenueID INTEGER REFERENCES Venue(ID))"),
+        QStringLiteral("CREATE INDEX TableVenue ON [table] (VenueID)"),
+        QStringLiteral(
+            "CREATE TABLE Reservation (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "ReservationDate TEXT NOT NULL, ReservationToDate TEXT NOT NULL, "
+            "BookedUserID INTEGER NOT NULL DEFAULT 1, "
+            "CustomerID INTEGER NOT NULL DEFAULT 1 REFERENCES Customer(ID), Notes TEXT, "
+            "NoGuests INTEGER NOT NULL DEFAULT 2, PaymentMethod TEXT, CreditCardNo TEXT, "
+            "CreditCardExpiry TEXT, CreditCardType TEXT, ReservationStatusID INTEGER NOT NULL, "
+            "SpecialOccassionID INTEGER NOT NULL DEFAULT 1, MealPlanID INTEGER NOT NULL DEFAULT 1, "
+            "price INTEGER NOT NULL DEFAULT 0, takenby TEXT, "
+            "VenueID INTEGER REFERENCES Venue(ID))"),
+        QStringLiteral("CREATE INDEX ReservationStart ON Reservation (ReservationDate)"),
+        QStringLiteral(
+            "CREATE INDEX ReservationCustomer ON Reservation (CustomerID, ReservationDate)"),
+        QStringLiteral(
+            "CREATE TABLE ReservationTable (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "ReservationID INTEGER NOT NULL REFERENCES Reservation(ID), "
+            "TableID INTEGER NOT NULL REFERENCES [table](ID))"),
+        QStringLiteral(
+            "CREATE INDEX ReservationTableReservation ON ReservationTable (ReservationID)"),
+        QStringLiteral(
+            "CREATE INDEX ReservationTableTable ON ReservationTable (TableID, ReservationID)"),
+        QStringLiteral(
+            "CREATE TABLE TableBlock (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+            "Enabled INTEGER NOT NULL DEFAULT 1, FromDate TEXT, ToDate TEXT, "
+            "AllDates INTEGER NOT NULL DEFAULT 0, AvailBreak INTEGER NOT NULL DEFAULT 0, "
+            "AvailLunch INTEGER NOT NULL DEFAULT 0, AvailDinner INTEGER NOT NULL DEFAULT 0, "
+            "Duration INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral(
+            "CREATE TABLE Table_TableBlock (TableID INTEGER NOT NULL REFERENCES [table](ID), "
+            "TableBlockID INTEGER NOT NULL REFERENCES TableBlock(ID))"),
+        QStringLiteral("CREATE INDEX TableBlockMember ON Table_TableBlock (TableBlockID, TableID)"),
+        QStringLiteral("CREATE INDEX TableMembership ON Table_TableBlock (TableID)"),
+        QStringLiteral("CREATE TABLE settings (covername TEXT NOT NULL, dinelength INTEGER NOT NULL, "
+                       "endbreakfastat TEXT NOT NULL, endlunchat TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE visuallayoutsettings (filename TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE visuallayout (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "tableid INTEGER NOT NULL REFERENCES [table](ID), [top] INTEGER, [left] INTEGER, "
+            "[bottom] INTEGER, [right] INTEGER)"),
+    };
+}
+
+namespace {
+
+FirstRow named(const QString& table, int id, const QString& name)
+{
+    return {table, {{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}}};
+}
+
+} // namespace
+
+QVector<FirstRow> firstRows()
+{
+    QVector<FirstRow> rows;
+    const QStringList statuses = {QStringLiteral("Provisional"), QStringLiteral("Booked"),
+                                  QStringLiteral("Arrived"),     QStringLiteral("Being Made"),
+                                  QStringLiteral("Canceled"),    QStringLiteral("Departed"),
+                                  QStringLiteral("Seated"),      QStringLiteral("At Bar")};
+    for (int i = 0; i < statuses.size(); ++i)
+        rows << named(QStringLiteral("ReservationStatus"), i + 1, statuses[i]);
+
+    rows << named(QStringLiteral("Venue"), 1, QStringLiteral("Restaurant"));
+
+    const QStringList plans = {QStringLiteral("A la carte"), QStringLiteral("Set menu"),
+                               QStringLiteral("Bed and breakfast"), QStringLiteral("Half board"),
+                               QStringLiteral("Full board")};
+    for (int i = 0; i < plans.size(); ++i)
+        rows << named(QStringLiteral("MealPlan"), i + 1, plans[i]);
+
+    const QStringList types = {QStringLiteral("Standard"), QStringLiteral("Regular"),
+                               QStringLiteral("VIP"), QStringLiteral("Corporate"),
+                               QStringLiteral("Hotel resident")};
+    for (int i = 0; i < types.size(); ++i)
+        rows << named(QStringLiteral("CustomerType"), i + 1, types[i]);
+
+    // Referral 3 is the default given to new customers.
+    const QStringList referrals = {QStringLiteral("Advertisement"), QStringLiteral("Internet"),
+                                   QStringLiteral("Not known"), QStringLiteral("Recommendation"),
+                                   QStringLiteral("Passing by"), QStringLiteral("Hotel guest")};
+    for (int i = 0; i < referrals.size(); ++i)
+        rows << named(QStringLiteral("Referral"), i + 1, referrals[i]);
+
+    const QStringList occasions = {QStringLiteral("None"), QStringLiteral("Birthday"),
+                                   QStringLiteral("Anniversary"), QStringLiteral("Engagement"),
+                                   QStringLiteral("Business meal"), QStringLiteral("Celebration")};
+    for (int i = 0; i < occasions.size(); ++i)
+        rows << named(QStringLiteral("specialoccassion"), i + 1, occasions[i]);
+
+    // The placeholder guest of every reservation still being made.
+    rows << FirstRow{QStringLiteral("Customer"),
+                     {{QStringLiteral("ID"), 1},
+                      {QStringLiteral("Salutation"), QString()},
+                      {QStringLiteral("FirstName"), QString()},
+                      {QStringLiteral("LastName"), QString()},
+                      {QStringLiteral("ReferralID"), 3},
+                      {QStringLiteral("CustomerTypeID"), 1}}};
+
+    rows << FirstRow{QStringLiteral("TableBlock"),
+                     {{QStringLiteral("ID"), 1},
+                      {QStringLiteral("Name"), QStringLiteral("None")},
+                      {QStringLiteral("Enabled"), 1},
+                      {QStringLiteral("AllDates"), 1},
+                      {QStringLiteral("AvailBreak"), 1},
+                      {QStringLiteral("AvailLunch"), 1},
+                      {QStringLiteral("AvailDinner"), 1},
+                      {QStringLiteral("Duration"), 0}}};
+
+    rows << FirstRow{QStringLiteral("settings"),
+                     {{QStringLiteral("covername"), QStringLiteral("Cover")},
+                      {QStringLiteral("dinelength"), 120},
+                      {QStringLiteral("endbreakfastat"), QStringLiteral("11:00:00")},
+                      {QStringLiteral("endlunchat"), QStringLiteral("15:00:00")}}};
+    rows << FirstRow{QStringLiteral("visuallayoutsettings"),
+                     {{QStringLiteral("filename"), QString()}}};
+    return rows;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/ui/Panel.h"
+
+#include <QDateTime>
+
+class Grid;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class Session;
+
+// "View Reservations": the reservations of one date, period and venue, with the service
+// buttons under the list.
+class DayViewPanel : public Panel
+{
+    Q_OBJECT
+public:
+    explicit DayViewPanel(Session& session, QWidget* parent = nullptr);
+
+    // Rebuilds the list and selects the given row (1-based) when it exists.
+    void RefreshReservationScreen(int row);
+    void SelectTimeOfDay(const QDateTime& when);
+    void FillTimeOfDayList();
+    // Selected venue id, -1 for "All Venues".
+    qint64 selectedVenueId() const;
+
+    QComboBox* cboVenue;
+    QDateEdit* dtViewReseravtions;
+    QWidget* ViewResUpDown;
+    QToolButton* ViewResUp;
+    QToolButton* ViewResDown;
+    QComboBox* cboTimeOfDay;
+    QCheckBox* chkShowCancelled;
+    Grid* g;
+    QLabel* lblTablesAllocated;
+    QLabel* lblViewResInstructions;
+
+    QPushButton* cmdViewResMakeReservation;
+    QPushButton* cmdViewRes_WalkIn;
+    QPushButton* cmdViewResEditReservation;
+    QPushButton* cmdViewResArrived;
+    QPushButton* cmdViewResDeparted;
+    QPushButton* cmdViewResSeated;
+    QPushButton* cmdViewResAtBar;
+    QPushButton* cmdViewResCancelReservation;
+
+private:
+    Session& m_session;
+};

@@ -1,0 +1,291 @@
+#include "reservations/ui/ReservationPanel.h"
+
+#include "app/core/Session.h"
+#include "data/core/SettingsRow.h"
+#include "data/ui/ListHelpers.h"
+#include "reservations/core/MealPeriods.h"
+#include "reservations/core/ReservationStore.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+template <typename T> T* named(QWidget* parent, const char* name)
+{
+    auto* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QComboBox* pickList(QWidget* parent, const char* name)
+{
+    auto* c = named<QComboBox>(parent, name);
+    c->setEditable(false);
+    return c;
+}
+
+} // namespace
+
+ReservationPanel::ReservationPanel(Session& session, QWidget* parent)
+    : Panel(QStringLiteral("picReservation"), QStringLiteral("Make Reservation"), 4, parent),
+      m_session(session)
+{
+    Label1 = new QLabel(
+        QStringLiteral("Instructions - you are about to make a reservation. Enter the date, time "
+                       "and number of guests, then click Check Availability. To return to the "
+                       "previous screen click the Cancel Reservation button."),
+        frame());
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    area()->addWidget(Label1);
+
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(buildDates(), 0, Qt::AlignTop);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildCustomerSearch());
+    right->addWidget(buildCustomer());
+    right->addStretch();
+    columns->addLayout(right, 1);
+    area()->addLayout(columns, 1);
+
+    cmdResOk = new QPushButton(QStringLiteral("Complete &Reservation"), frame());
+    cmdResOk->setObjectName(QStringLiteral("cmdResOk"));
+    cmdResOk->setStyleSheet(QStringLiteral("background-color: rgb(0,160,0); color: white;"));
+    cmdResCancel = new QPushButton(QStringLiteral("&Cancel Reservation"), frame());
+    cmdResCancel->setObjectName(QStringLiteral("cmdResCancel"));
+    cmdResCancel->setStyleSheet(QStringLiteral("background-color: rgb(200,0,0); color: white;"));
+    cmdResCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    buttonStrip()->addStretch();
+    buttonStrip()->addWidget(cmdResOk);
+    buttonStrip()->addWidget(cmdResCancel);
+
+    connect(cboResTimeOfDay, &QComboBox::currentIndexChanged, this, [this] { BuildTimeSlots(); });
+    connect(cboResTime, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_writeThrough)
+            WriteReservationTimes();
+    });
+    connect(cboResDineLength, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_writeThrough)
+            WriteReservationTimes();
+    });
+}
+
+QWidget* ReservationPanel::buildDates()
+{
+    picResDates = new QGroupBox(frame());
+    picResDates->setObjectName(QStringLiteral("picResDates"));
+    auto* form = new QFormLayout(picResDates);
+    cboResVenue = pickList(picResDates, "cboResVenue");
+    dtResDate = named<QDateEdit>(picResDates, "dtResDate");
+    dtResDate->setCalendarPopup(true);
+    dtResDate->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    cboResTimeOfDay = pickList(picResDates, "cboResTimeOfDay");
+    cboResTime = pickList(picResDates, "cboResTime");
+    cboResDineLength = pickList(picResDates, "cboResDineLength");
+    txtResNoOfCovers = named<QLineEdit>(picResDates, "txtResNoOfCovers");
+    txtResNoOfCovers->setText(QStringLiteral("2"));
+    lblCovers = new QLabel(QStringLiteral("No of covers:"), picResDates);
+    lblCovers->setObjectName(QStringLiteral("lblLabels_26"));
+    cboResSpecialOccasion = pickList(picResDates, "cboResSpecialOccasion");
+    cboResMealPlan = pickList(picResDates, "cboResMealPlan");
+    txtResPrice = named<QLineEdit>(picResDates, "txtResPrice");
+    txtResTakenBy = named<QLineEdit>(picResDates, "txtResTakenBy");
+    cmdResCheckAvailability = new QPushButton(QStringLiteral("Check &Availability..."), picResDates);
+    cmdResCheckAvailability->setObjectName(QStringLiteral("cmdResCheckAvailability"));
+
+    form->addRow(QStringLiteral("Venue:"), cboResVenue);
+    form->addRow(QStringLiteral("Date:"), dtResDate);
+    form->addRow(QStringLiteral("Time of Day:"), cboResTimeOfDay);
+    form->addRow(QStringLiteral("Time:"), cboResTime);
+    form->addRow(QStringLiteral("Est. Duration:"), cboResDineLength);
+    form->addRow(lblCovers, txtResNoOfCovers);
+    form->addRow(QStringLiteral("Special Occasion:"), cboResSpecialOccasion);
+    form->addRow(QStringLiteral("Meal Plan:"), cboResMealPlan);
+    form->addRow(QStringLiteral("Price:"), txtResPrice);
+    form->addRow(QStringLiteral("Taken By:"), txtResTakenBy);
+    form->addRow(cmdResCheckAvailability);
+    return picResDates;
+}
+
+QWidget* ReservationPanel::buildCustomerSearch()
+{
+    auto* box = new QGroupBox(QStringLiteral("Customer Search"), frame());
+    picResCustSearch = box;
+    picResCustSearch->setObjectName(QStringLiteral("picResCustSearch"));
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(new QLabel(QStringLiteral("Customer name:"), box));
+    txtResCustomerSearch = named<QLineEdit>(box, "txtResCustomerSearch");
+    row->addWidget(txtResCustomerSearch, 1);
+    cmdResCustomerSearch = new QPushButton(QStringLiteral("Customer &Search..."), box);
+    cmdResCustomerSearch->setObjectName(QStringLiteral("cmdResCustomerSearch"));
+    row->addWidget(cmdResCustomerSearch);
+    return picResCustSearch;
+}
+
+QWidget* ReservationPanel::buildCustomer()
+{
+    auto* box = new QGroupBox(frame());
+    picResCustomer = box;
+    picResCustomer->setObjectName(QStringLiteral("picResCustomer"));
+    auto* grid = new QGridLayout(box);
+    cboResSalutation = pickList(box, "cboResSalutation");
+    cboResSalutation->addItems({QStringLiteral("Mr"), QStringLiteral("Mrs"),
+                                QStringLiteral("Mr & Mrs"), QStringLiteral("Miss"),
+                                QStringLiteral("Mz"), QStringLiteral("Dr"), QStringLiteral("Rev"),
+                                QStringLiteral("Col")});
+    cboResSalutation->setCurrentIndex(-1);
+    txtResFirstname = named<QLineEdit>(box, "txtResFirstname");
+    txtResLastname = named<QLineEdit>(box, "txtResLastname");
+    txtResBusinessName = named<QLineEdit>(box, "txtResBusinessName");
+    txtResAddress1 = named<QLineEdit>(box, "txtResAddress1");
+    txtResAddress2 = named<QLineEdit>(box, "txtResAddress2");
+    txtResCity = named<QLineEdit>(box, "txtResCity");
+    txtResState = named<QLineEdit>(box, "txtResState");
+    txtResPostcode = named<QLineEdit>(box, "txtResPostcode");
+    txtResCountry = named<QLineEdit>(box, "txtResCountry");
+    txtResPhone = named<QLineEdit>(box, "txtResPhone");
+    txtResEmail = named<QLineEdit>(box, "txtResEmail");
+    txtResMobile = named<QLineEdit>(box, "txtResMobile");
+    txtResFax = named<QLineEdit>(box, "txtResFax");
+    txtResPreferences = named<QPlainTextEdit>(box, "txtResPreferences");
+    txtResPreferences->setMaximumHeight(70);
+    cboResReferred = pickList(box, "cboResReferred");
+    txtResRoomNo = named<QLineEdit>(box, "txtResRoomNo");
+    txtResAccountNo = named<QLineEdit>(box, "txtResAccountNo");
+    cboResCustomerType = pickList(box, "cboResCustomerType");
+
+    const QList<std::pair<QString, QWidget*>> left = {
+        {QStringLiteral("Salutation:"), cboResSalutation},
+        {QStringLiteral("First Name:"), txtResFirstname},
+        {QStringLiteral("Last Name:"), txtResLastname},
+        {QStringLiteral("Business Name:"), txtResBusinessName},
+        {QStringLiteral("Address:"), txtResAddress1},
+        {QString(), txtResAddress2},
+        {QStringLiteral("City:"), txtResCity},
+        {QStringLiteral("State:"), txtResState},
+        {QStringLiteral("Zip/Post Code:"), txtResPostcode},
+        {QStringLiteral("Country:"), txtResCountry},
+    };
+    const QList<std::pair<QString, QWidget*>> right = {
+        {QStringLiteral("Phone:"), txtResPhone},
+        {QStringLiteral("Email:"), txtResEmail},
+        {QStringLiteral("Mobile/Cellphone:"), txtResMobile},
+        {QStringLiteral("Fax:"), txtResFax},
+        {QStringLiteral("Referred by:"), cboResReferred},
+        {QStringLiteral("Room No."), txtResRoomNo},
+        {QStringLiteral("Account No."), txtResAccountNo},
+        {QStringLiteral("Customer Type:"), cboResCustomerType},
+        {QStringLiteral("Preferences:"), txtResPreferences},
+    };
+    for (int i = 0; i < left.size(); ++i) {
+        grid->addWidget(new QLabel(left[i].first, box), i, 0);
+        grid->addWidget(left[i].second, i, 1);
+    }
+    for (int i = 0; i < right.size(); ++i) {
+        grid->addWidget(new QLabel(right[i].first, box), i, 2);
+        grid->addWidget(right[i].second, i, 3);
+    }
+    return picResCustomer;
+}
+
+void ReservationPanel::SetCoverNames(const QString& coverName)
+{
+    lblCovers->setText(QStringLiteral("No of ") + coverName + QStringLiteral("s:"));
+}
+
+void ReservationPanel::FillTimeOfDayList(bool hideBreakfast)
+{
+    const QSignalBlocker block(cboResTimeOfDay);
+    cboResTimeOfDay->clear();
+    if (!hideBreakfast)
+        cboResTimeOfDay->addItem(MealPeriods::Breakfast);
+    cboResTimeOfDay->addItems({MealPeriods::Lunch, MealPeriods::Dinner});
+    cboResTimeOfDay->setCurrentIndex(-1);
+}
+
+void ReservationPanel::SelectResTimeOfDay(const QDateTime& when)
+{
+    const auto row = readSettingsRow(m_session.db());
+    if (!row)
+        return;
+    SelectListItemByText(cboResTimeOfDay, MealPeriods::periodOf(when.time(), row->endBreakfastAt,
+                                                                row->endLunchAt));
+}
+
+void ReservationPanel::BuildTimeSlots()
+{
+    const auto row = readSettingsRow(m_session.db());
+    if (!row)
+        return;
+    {
+        const QSignalBlocker block(cboResTime);
+        cboResTime->clear();
+        const auto times = MealPeriods::slotsFor(cboResTimeOfDay->currentText(),
+                                                 row->endBreakfastAt, row->endLunchAt);
+        for (const QTime& t : times)
+            cboResTime->addItem(MealPeriods::slotText(t), t);
+        cboResTime->setCurrentIndex(-1);
+    }
+    // Selecting the first slot writes the open reservation's times.
+    if (cboResTime->count() > 0)
+        cboResTime->setCurrentIndex(0);
+}
+
+QTime ReservationPanel::selectedSlot() const
+{
+    if (cboResTime->currentIndex() < 0)
+        return {};
+    return cboResTime->currentData().toTime();
+}
+
+int ReservationPanel::selectedDineLength() const
+{
+    return cboResDineLength->currentIndex() < 0 ? 0 : cboResDineLength->currentData().toInt();
+}
+
+void ReservationPanel::WriteReservationTimes()
+{
+    const auto row = readSettingsRow(m_session.db());
+    if (!row)
+        return;
+    const QTime slot = selectedSlot();
+    // With no reservation open the write matches no row, so it is left out.
+    if (!slot.isValid() || m_session.CurrentReservationId < 0)
+        return;
+    const int minutes = cboResDineLength->currentIndex() >= 0 ? selectedDineLength()
+                                                              : row->dineLength;
+    const QDate date = dtResDate->date();
+    ReservationStore::writeTimes(m_session.db(), m_session.CurrentReservationId,
+                                 MealPeriods::stayStart(date, slot),
+                                 MealPeriods::stayEnd(date, slot, minutes));
+}
+
+void ReservationPanel::FillDineLengths(int preferredMinutes)
+{
+    {
+        const QSignalBlocker block(cboResDineLength);
+        cboResDineLength->clear();
+        for (const auto& choice : MealPeriods::dineLengths())
+            cboResDineLength->addItem(choice.text, choice.minutes);
+        cboResDineLength->setCurrentIndex(-1);
+    }
+    cboResDineLength->setCurrentIndex(MealPeriods::dineLengthIndex(preferredMinutes));
+}
+
+void ReservationPanel::ApplyDefaultTimeOfDay()
+{
+    const QString setting = m_session.settings().timeOfDay();
+    if (setting == MealPeriods::UseSystemClock)
+        SelectResTimeOfDay(m_session.clock().now());
+    else
+        SelectListItemByText(cboResTimeOfDay, setting);
+}

@@ -1,0 +1,115 @@
+#include "TestSupport.h"
+
+#include "data/core/Values.h"
+
+#include <QSettings>
+
+Prompter::Answer ScriptedPrompter::ask(Icon icon, const QString& text, Buttons buttons,
+                                       Answer defaultAnswer, const QString&)
+{
+    shown.push_back({icon, text, buttons});
+    if (m_answers.empty())
+        return defaultAnswer;
+    const Answer a = m_answers.front();
+    m_answers.pop_front();
+    return a;
+}
+
+QStringList ScriptedPrompter::texts() const
+{
+    QStringList t;
+    for (const auto& r : shown)
+        t << r.text;
+    return t;
+}
+
+void isolateSettings(const QString& folder)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+TestSession::TestSession(const QDateTime& now)
+{
+    isolateSettings(m_dir.path() + QStringLiteral("/config"));
+    m_session = std::make_unique<Session>();
+    auto c = std::make_unique<FixedClock>(now);
+    clock = c.get();
+    m_session->setClock(std::move(c));
+    auto p = std::make_unique<ScriptedPrompter>();
+    prompter = p.get();
+    m_session->setPrompter(std::move(p));
+    auto s = std::make_unique<RecordingShell>();
+    shell = s.get();
+    m_session->setShell(std::move(s));
+    auto f = std::make_unique<ScriptedFileDialogs>();
+    files = f.get();
+    m_session->setFileDialogs(std::move(f));
+    auto h = std::make_unique<RecordingHelp>();
+    help = h.get();
+    m_session->setHelp(std::move(h));
+    m_session->settings().setDbPath(m_dir.path() + QStringLiteral("/"));
+}
+
+TestSession::~TestSession()
+{
+    m_session.reset();
+}
+
+void TestSession::openDatabase()
+{
+    db().open(m_dir.path() + QStringLiteral("/db.mdb"));
+}
+
+namespace Fixture {
+
+qint64 addVenue(Database& db, const QString& name)
+{
+    return db.insert(QStringLiteral("Venue"), {{QStringLiteral("Name"), name}});
+}
+
+qint64 addTable(Database& db, const QString& name, int covers, qint64 venueId,
+                const QString& comments)
+{
+    const qint64 id = db.insert(QStringLiteral("table"), {{QStringLiteral("Name"), name},
+                                                          {QStringLiteral("TotalCovers"), covers},
+                                                          {QStringLiteral("VenueID"), venueId},
+                                                          {QStringLiteral("Comments"), comments}});
+    db.insert(QStringLiteral("Table_TableBlock"),
+              {{QStringLiteral("TableID"), id}, {QStringLiteral("TableBlockID"), 1}});
+    return id;
+}
+
+qint64 addCustomer(Database& db, const QString& first, const QString& last,
+                   const QString& salutation)
+{
+    return db.insert(QStringLiteral("Customer"), {{QStringLiteral("FirstName"), first},
+                                                  {QStringLiteral("LastName"), last},
+                                                  {QStringLiteral("Salutation"), salutation}});
+}
+
+qint64 addReservation(Database& db, const QDateTime& start, const QDateTime& end, int status,
+                      qint64 venueId, qint64 customerId, int covers)
+{
+    return db.insert(QStringLiteral("Reservation"),
+                     {{QStringLiteral("ReservationDate"), toDbDateTime(start)},
+                      {QStringLiteral("ReservationToDate"), toDbDateTime(end)},
+                      {QStringLiteral("CustomerID"), customerId},
+                      {QStringLiteral("NoGuests"), covers},
+                      {QStringLiteral("ReservationStatusID"), status},
+                      {QStringLiteral("VenueID"), venueId}});
+}
+
+void assignTable(Database& db, qint64 reservationId, qint64 tableId)
+{
+    db.insert(QStringLiteral("ReservationTable"), {{QStringLiteral("ReservationID"), reservationId},
+                                                   {QStringLiteral("TableID"), tableId}});
+}
+
+void setPeriods(Database& db, const QTime& endBreakfast, const QTime& endLunch)
+{
+    db.execute(QStringLiteral("UPDATE settings SET endbreakfastat = ?, endlunchat = ?"),
+               {toDbTime(endBreakfast), toDbTime(endLunch)});
+}
+
+} // namespace Fixture

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/core/Session.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
+#include <deque>
+#include <memory>
+
+// Seams a test controls.
+
+class FixedClock : public Clock
+{
+public:
+    explicit FixedClock(QDateTime now) : m_now(std::move(now)) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& now) { m_now = now; }
+
+private:
+    QDateTime m_now;
+};
+
+struct PromptRecord
+{
+    Prompter::Icon icon;
+    QString text;
+    Prompter::Buttons buttons;
+};
+
+// Answers message boxes from a script; with the script empty it gives the default answer.
+class ScriptedPrompter : public Prompter
+{
+public:
+    Answer ask(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
+               const QString& title) override;
+    void setNextAnswer(Answer answer) { m_answers.push_back(answer); }
+    QVector<PromptRecord> shown;
+    QStringList texts() const;
+
+private:
+    std::deque<Answer> m_answers;
+};
+
+class RecordingShell : public Shell
+{
+public:
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+class ScriptedFileDialogs : public FileDialogs
+{
+public:
+    QString saveFileName(const QString&, const QString&, const QString&) override
+    {
+        return next();
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override
+    {
+        return next();
+    }
+    void setNextFileName(const QString& name) { m_names.push_back(name); }
+
+private:
+    QString next()
+    {
+        if (m_names.empty())
+            return {};
+        QString n = m_names.front();
+        m_names.pop_front();
+        return n;
+    }
+    std::deque<QString> m_names;
+};
+
+class RecordingHelp : public HelpViewer
+{
+public:
+    void showTopic(int context) override { topics << context; }
+    QList<int> topics;
+};
+
+// A session on a fresh database in a temporary folder, with every seam scripted. Settings go
+// to the same temporary folder.
+class TestSession
+{
+public:
+    explicit TestSession(const QDateTime& now = QDateTime(QDate(2026, 6, 15), QTime(19, 0)));
+    ~TestSession();
+
+    Session& session() { return *m_session; }
+    Database& db() { return m_session->db(); }
+    QString dir() const { return m_dir.path(); }
+    FixedClock* clock = nullptr;
+    ScriptedPrompter* prompter = nullptr;
+    RecordingShell* shell = nullptr;
+    ScriptedFileDialogs* files = nullptr;
+    RecordingHelp* help = nullptr;
+
+    // Opens (creating) db.mdb in the temporary folder and points DBPath at it.
+    void openDatabase();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Session> m_session;
+};
+
+// Redirects per-user settings to a private folder; call once before any settings are used.
+void isolateSettings(const QString& folder);
+
+// Small fixture builders.
+namespace Fixture {
+qint64 addVenue(Database& db, const QString& name);
+qint64 addTable(Database& db, const QString& name, int covers, qint64 venueId,
+                const QString& comments = {});
+qint64 addCustomer(Database& db, const QString& first, const QString& last,
+                   const QString& salutation = QStringLiteral("Mr"));
+qint64 addReservation(Database& db, const QDateTime& start, const QDateTime& end, int status,
+                      qint64 venueId = 1, qint64 customerId = 1, int covers = 2);
+void assignTable(Database& db, qint64 reservationId, qint64 tableId);
+void setPeriods(Database& db, const QTime& endBreakfast, const QTime& endLunch);
+} // namespace Fixture
