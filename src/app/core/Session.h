@@ -6,7 +6,8 @@
 
 #include <memory>
 
-namespace Support {
+namespace Support
+{
 inline const QString Email = QStringLiteral("support@orlenza.example");
 inline const QString WebPage = QStringLiteral("https://orlenza.example/support");
 } // namespace Support
@@ -38,6 +39,9 @@ public:
     void setHelp(std::unique_ptr<HelpViewer> h) { m_help = std::move(h); }
     void setSettings(const Settings& settings) { m_settings = settings; }
     bool hasPrompter() const { return m_prompter != nullptr; }
+    bool hasShell() const { return m_shell != nullptr; }
+    bool hasFileDialogs() const { return m_fileDialogs != nullptr; }
+    bool hasHelp() const { return m_help != nullptr; }
 
     // Reservation form
     qint64 CurrentReservationId = -1;

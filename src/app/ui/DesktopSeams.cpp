@@ -7,7 +7,8 @@
 #include <QFileDialog>
 #include <QPointer>
 
-namespace {
+namespace
+{
 
 QMessageBox::StandardButton toButton(Prompter::Answer a)
 {
@@ -119,7 +120,10 @@ void installDesktopSeams(Session& session)
 {
     if (!session.hasPrompter())
         session.setPrompter(std::make_unique<MessageBoxPrompter>());
-    session.setShell(std::make_unique<DesktopShell>());
-    session.setFileDialogs(std::make_unique<DesktopFileDialogs>());
-    session.setHelp(std::make_unique<HelpWindowViewer>());
+    if (!session.hasShell())
+        session.setShell(std::make_unique<DesktopShell>());
+    if (!session.hasFileDialogs())
+        session.setFileDialogs(std::make_unique<DesktopFileDialogs>());
+    if (!session.hasHelp())
+        session.setHelp(std::make_unique<HelpWindowViewer>());
 }

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// The real desktop behind the seams: message boxes, file dialogs, the shell, the help window.
+// The real desktop behind every seam not yet filled: message boxes, file dialogs, the shell,
+// the help window.
 void installDesktopSeams(Session& session);
 
 class MessageBoxPrompter : public Prompter

@@ -5,9 +5,8 @@
 #include "app/ui/frmSplash.h"
 
 #include <QApplication>
-#include <memory>
 
-int Main(Session& session)
+std::unique_ptr<frmMain> StartUp(Session& session)
 {
     std::unique_ptr<frmMain> window;
     frmMain::LoadResult result = frmMain::LoadResult::Loaded;
@@ -19,11 +18,11 @@ int Main(Session& session)
     };
     {
         frmSplash splash(load);
-        splash.exec();
+        splash.run();
     }
     load();
     if (result != frmMain::LoadResult::Loaded)
-        return 1;
+        return nullptr;
 
     window->show();
     window->ForceResizeEvent();
@@ -37,7 +36,14 @@ int Main(Session& session)
     session.settings().setFirstRun(false);
     if (first)
         window->FirstRun();
+    return window;
+}
 
+int Main(Session& session)
+{
+    std::unique_ptr<frmMain> window = StartUp(session);
+    if (!window)
+        return 1;
     const int code = QApplication::exec();
     window->Unload();
     return code;

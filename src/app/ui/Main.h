@@ -1,7 +1,14 @@
 #pragma once
 
-class Session;
+#include <memory>
 
-// Start-up: the splash with the main window loading behind it, then the main window, the tip
-// and the first-start prompts. Returns the program's exit code.
+class Session;
+class frmMain;
+
+// Start-up up to the running main window: the splash with the main window loading behind it,
+// the window shown, the tip of the day and the first-start prompts. Nothing when the load
+// failed (the user has been told).
+std::unique_ptr<frmMain> StartUp(Session& session);
+
+// StartUp, then the event loop; returns the program's exit code.
 int Main(Session& session);

@@ -2,18 +2,20 @@
 
 #include "app/ui/Grid.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
 frmSplash::frmSplash(std::function<void()> loadMainWindow, QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_load(std::move(loadMainWindow)),
-      m_timer1(new QTimer(this)), m_timer2(new QTimer(this))
+    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      m_load(std::move(loadMainWindow)), m_timer1(new QTimer(this)), m_timer2(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(twipsToPixels(7380, this), twipsToPixels(4350, this));
-    setStyleSheet(QStringLiteral("frmSplash { background: rgb(82,143,204); } QLabel { color: white; }"));
+    setStyleSheet(
+        QStringLiteral("frmSplash { background: rgb(82,143,204); } QLabel { color: white; }"));
 
     auto* layout = new QVBoxLayout(this);
     auto* product = new QLabel(QStringLiteral("Orlenza"), this);
@@ -26,10 +28,10 @@ frmSplash::frmSplash(std::function<void()> loadMainWindow, QWidget* parent)
     version->setObjectName(QStringLiteral("lblVersion"));
     auto* platform = new QLabel(QStringLiteral("98/2000/XP"), this);
     platform->setObjectName(QStringLiteral("lblPlatform"));
-    auto* warning = new QLabel(
-        QStringLiteral("Warning: this program is protected by copyright law. Copying or "
-                       "distributing it without permission is not allowed."),
-        this);
+    auto* warning =
+        new QLabel(QStringLiteral("Warning: this program is protected by copyright law. Copying or "
+                                  "distributing it without permission is not allowed."),
+                   this);
     warning->setObjectName(QStringLiteral("lblWarning"));
     warning->setWordWrap(true);
     layout->addStretch();
@@ -63,4 +65,24 @@ void frmSplash::keyPressEvent(QKeyEvent* event)
 {
     Q_UNUSED(event);
     accept();
+}
+
+void frmSplash::run()
+{
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    // A click or key may already have closed it while it was being shown.
+    if (m_closed)
+        return;
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void frmSplash::done(int result)
+{
+    m_closed = true;
+    m_timer1->stop();
+    m_timer2->stop();
+    QDialog::done(result);
 }

@@ -11,6 +11,9 @@ class frmSplash : public QDialog
     Q_OBJECT
 public:
     explicit frmSplash(std::function<void()> loadMainWindow, QWidget* parent = nullptr);
+    // Shows the splash and waits until it closes.
+    void run();
+    void done(int result) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -20,4 +23,5 @@ private:
     std::function<void()> m_load;
     QTimer* m_timer1;
     QTimer* m_timer2;
+    bool m_closed = false;
 };

@@ -1,0 +1,219 @@
+#include "TestSupport.h"
+
+#include "app/ui/Main.h"
+#include "app/ui/frmMain.h"
+#include "app/ui/frmSplash.h"
+#include "reservations/ui/DayViewPanel.h"
+#include "reservations/ui/ReservationPanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Presses a key on the splash as soon as it is shown, so start-up does not wait for its timer.
+void pressKeyOnSplash()
+{
+    QTimer::singleShot(0, [] {
+        if (auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget()))
+            QTest::keyClick(splash, Qt::Key_Space);
+    });
+}
+
+QString storedDbPath()
+{
+    QSettings s(QStringLiteral("Orlenza"), QStringLiteral("Orlenza"));
+    return s.value(QStringLiteral("Config/DBPath")).toString();
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void newDatabaseIsCreatedAndShown()
+    {
+        TestSession t;
+        pressKeyOnSplash();
+        auto window = StartUp(t.session());
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Orlenza"));
+        QVERIFY(QFile::exists(t.dir() + "/db.mdb"));
+        QVERIFY(t.db().isOpen());
+        QCOMPARE(t.session().CurrentScreen, 0);
+        QVERIFY(!t.session().IsLoading);
+        QCOMPARE(t.session().CoverName, QStringLiteral("Cover"));
+        auto* venue = window->findChild<QComboBox*>("cboVenue");
+        QCOMPARE(venue->itemText(0), QStringLiteral("All Venues"));
+        QCOMPARE(venue->currentIndex(), 1);
+        QCOMPARE(window->findChild<QLabel*>("lblLabels_26")->text(),
+                 QStringLiteral("No of Covers:"));
+        // The clock says 7:00 PM: Dinner with the first boundaries (11:00 AM, 3:00 PM).
+        QCOMPARE(window->findChild<QComboBox*>("cboTimeOfDay")->currentText(),
+                 QStringLiteral("Dinner"));
+    }
+
+    void firstStartAsksOnceAndOffersTutorial()
+    {
+        TestSession t;
+        t.prompter->setNextAnswer(Prompter::Answer::Yes);
+        pressKeyOnSplash();
+        {
+            auto window = StartUp(t.session());
+            QVERIFY(window);
+        }
+        QCOMPARE(t.prompter->shown.size(), 1);
+        QVERIFY(t.prompter->shown[0].text.startsWith(
+            "We've noticed that this is the first time you have launched Orlenza."));
+        QCOMPARE(t.prompter->shown[0].icon, Prompter::Icon::Question);
+        QCOMPARE(t.help->topics, QList<int>{3});
+        QVERIFY(!t.session().settings().firstRun());
+
+        t.prompter->shown.clear();
+        pressKeyOnSplash();
+        auto again = StartUp(t.session());
+        QVERIFY(again);
+        QVERIFY(t.prompter->shown.isEmpty());
+    }
+
+    void firstStartDeclinedAsksAboutTheWizard()
+    {
+        TestSession t;
+        t.prompter->setNextAnswer(Prompter::Answer::No);
+        t.prompter->setNextAnswer(Prompter::Answer::No);
+        pressKeyOnSplash();
+        auto window = StartUp(t.session());
+        QCOMPARE(t.prompter->texts(),
+                 QStringList({t.prompter->shown.value(0).text,
+                              "Would you like to run the 'Configuration Wizard' now?"}));
+        QVERIFY(t.help->topics.isEmpty());
+    }
+
+    void dbPathWithoutSeparatorIsCompleted()
+    {
+        TestSession t;
+        const QString folder = t.dir() + "/book";
+        t.session().settings().setDbPath(folder);
+        frmMain window(t.session());
+        QCOMPARE(window.Load(), frmMain::LoadResult::Loaded);
+        QCOMPARE(storedDbPath(), folder + "/");
+        QCOMPARE(t.db().filePath(), folder + "/db.mdb");
+        QVERIFY(QFile::exists(folder + "/db.mdb"));
+    }
+
+    void absentDbPathUsesTheDataFolderAndStaysAbsent()
+    {
+        TestSession t;
+        QSettings(QStringLiteral("Orlenza"), QStringLiteral("Orlenza")).remove("Config/DBPath");
+        QDir(Settings::defaultDbPath()).removeRecursively();
+        frmMain window(t.session());
+        QCOMPARE(window.Load(), frmMain::LoadResult::Loaded);
+        QCOMPARE(t.db().filePath(), Settings::defaultDbPath() + "db.mdb");
+        QVERIFY(!t.session().settings().hasDbPath());
+        window.Unload();
+        QDir(Settings::defaultDbPath()).removeRecursively();
+    }
+
+    void fileThatIsNotADatabaseIsReportedAndLeftAlone()
+    {
+        TestSession t;
+        const QString path = t.dir() + "/db.mdb";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Standard Jet DB and other things\n");
+        }
+        const QByteArray before = fileHash(path);
+        {
+            frmMain window(t.session());
+            QCOMPARE(window.Load(), frmMain::LoadResult::DatabaseUnavailable);
+            QVERIFY(!window.isLoaded());
+        }
+        QCOMPARE(t.prompter->texts(), QStringList{"Unable to open database " + path});
+        QCOMPARE(t.prompter->shown[0].icon, Prompter::Icon::Error);
+        QCOMPARE(fileHash(path), before);
+        QVERIFY(!QFile::exists(t.dir() + "/db.tmp"));
+        QVERIFY(!QFile::exists(path + "-wal"));
+    }
+
+    void otherLoadFailuresShowTheSupportMessage()
+    {
+        TestSession t;
+        t.openDatabase();
+        t.db().execute("DROP TABLE MealPlan");
+        t.db().close();
+        frmMain window(t.session());
+        QCOMPARE(window.Load(), frmMain::LoadResult::Failed);
+        QCOMPARE(t.prompter->shown.size(), 1);
+        QVERIFY(t.prompter->shown[0].text.startsWith(
+            "An error has occured, please contact support at support@orlenza.example with the "
+            "following details:\r\n\r\n"));
+        QVERIFY(t.prompter->shown[0].text.contains("MealPlan"));
+        // The main window was closed, which ran the exit steps on the open connection.
+        QVERIFY(!t.db().isOpen());
+    }
+
+    void exitCompactsTheOpenedDatabase()
+    {
+        TestSession t;
+        const QString folder = t.dir() + "/elsewhere/";
+        t.session().settings().setDbPath(folder);
+        {
+            frmMain window(t.session());
+            QCOMPARE(window.Load(), frmMain::LoadResult::Loaded);
+            t.db().insert("Venue", {{"Name", "Terrace"}});
+            window.close();
+            QVERIFY(!t.db().isOpen());
+        }
+        QVERIFY(!QFile::exists(folder + "db.tmp"));
+        QVERIFY(!QFile::exists(folder + "db.mdb-wal"));
+        Database db;
+        QCOMPARE(db.open(folder + "db.mdb"), Database::OpenStatus::Opened);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Venue WHERE name = 'Terrace'").toInt(), 1);
+    }
+
+    void hiddenBreakfastShortensOnlyTheFormsList()
+    {
+        TestSession t;
+        t.session().settings().setHideBreakfastOnNew(true);
+        frmMain window(t.session());
+        QCOMPARE(window.Load(), frmMain::LoadResult::Loaded);
+        QCOMPARE(window.findChild<QComboBox*>("cboResTimeOfDay")->count(), 2);
+        QCOMPARE(window.findChild<QComboBox*>("cboTimeOfDay")->count(), 4);
+        QVERIFY(t.session().HideBreakfastOnNew);
+    }
+
+    void splashClosesByItself()
+    {
+        int loads = 0;
+        frmSplash splash([&] { ++loads; });
+        QElapsedTimer timer;
+        timer.start();
+        splash.run();
+        QVERIFY(timer.elapsed() >= 1400);
+        // The 200 ms timer asked for the main window several times; loading is idempotent.
+        QVERIFY(loads >= 5);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

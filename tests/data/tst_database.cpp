@@ -1,0 +1,296 @@
+#include "TestSupport.h"
+
+#include "data/core/Database.h"
+#include "data/core/Lookups.h"
+#include "data/core/SettingsRow.h"
+#include "data/core/Values.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int count(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toInt();
+}
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newFileHasSchemaAndFixedRows()
+    {
+        QTemporaryDir dir;
+        Database db;
+        QCOMPARE(db.open(dir.filePath("db.mdb")), Database::OpenStatus::Created);
+        QCOMPARE(db.schemaVersion(), Database::SchemaVersion);
+        QCOMPARE(db.scalar("PRAGMA foreign_keys").toInt(), 1);
+        QCOMPARE(db.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+
+        QCOMPARE(db.scalar("SELECT name FROM ReservationStatus WHERE id = 5").toString(),
+                 QStringLiteral("Canceled"));
+        QCOMPARE(
+            db.scalar("SELECT count(*) FROM ReservationStatus WHERE id BETWEEN 1 AND 8").toInt(),
+            8);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Customer WHERE id = 1").toInt(), 1);
+        QCOMPARE(db.scalar("SELECT name FROM TableBlock WHERE id = 1").toString(),
+                 QStringLiteral("None"));
+        QCOMPARE(db.scalar("SELECT enabled + alldates + availbreak + availlunch + availdinner "
+                           "FROM TableBlock WHERE id = 1")
+                     .toInt(),
+                 5);
+        for (const char* table : {"specialoccassion", "MealPlan", "CustomerType", "Venue"})
+            QVERIFY2(db.scalar(QStringLiteral("SELECT count(*) FROM [%1] WHERE id = 1")
+                                   .arg(QLatin1String(table)))
+                             .toInt() == 1,
+                     table);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Referral WHERE id = 3").toInt(), 1);
+        QCOMPARE(count(db, "settings"), 1);
+        QCOMPARE(count(db, "visuallayoutsettings"), 1);
+        const auto row = readSettingsRow(db);
+        QVERIFY(row);
+        QCOMPARE(row->coverName, QStringLiteral("Cover"));
+
+        // Every column the screens name exists.
+        const QStringList reservationColumns = {"ID",
+                                                "ReservationDate",
+                                                "ReservationToDate",
+                                                "BookedUserID",
+                                                "CustomerID",
+                                                "Notes",
+                                                "NoGuests",
+                                                "PaymentMethod",
+                                                "CreditCardNo",
+                                                "CreditCardExpiry",
+                                                "CreditCardType",
+                                                "ReservationStatusID",
+                                                "SpecialOccassionID",
+                                                "MealPlanID",
+                                                "price",
+                                                "takenby",
+                                                "VenueID"};
+        for (const QString& c : reservationColumns)
+            QVERIFY2(
+                db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('Reservation') "
+                                         "WHERE lower(name) = lower(?)"),
+                          {c})
+                        .toInt() == 1,
+                qPrintable(c));
+        const QStringList customerColumns = {
+            "Salutation", "FirstName",   "LastName",   "BusinessName",   "Address1",
+            "Address2",   "City",        "State",      "PostCode",       "Country",
+            "Phone",      "Mobile",      "Fax",        "Email",          "RoomNo",
+            "AccountNo",  "Preferences", "ReferralID", "CustomerTypeID", "SubmittedDate"};
+        for (const QString& c : customerColumns)
+            QVERIFY2(db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('Customer') "
+                                              "WHERE lower(name) = lower(?)"),
+                               {c})
+                             .toInt() == 1,
+                     qPrintable(c));
+        for (const char* table :
+             {"ReservationTable", "table", "TableBlock", "Table_TableBlock", "visuallayout"})
+            QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"),
+                              {QString::fromLatin1(table)})
+                        .toInt() == 1);
+    }
+
+    void secondOpenAddsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        QStringList before;
+        {
+            Database db;
+            db.open(path);
+            db.insert("Venue", {{"Name", "Terrace"}});
+            for (const char* t : {"ReservationStatus", "Venue", "Customer", "Referral", "settings"})
+                before << QString::number(count(db, t));
+        }
+        Database db;
+        QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+        QStringList after;
+        for (const char* t : {"ReservationStatus", "Venue", "Customer", "Referral", "settings"})
+            after << QString::number(count(db, t));
+        QCOMPARE(after, before);
+    }
+
+    void foreignFileIsRefusedUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text") << QByteArray("Not a database at all.\n");
+        QTest::newRow("damaged header")
+            << (QByteArray("SQLite format 3\0", 16) + QByteArray(2000, '\x7f'));
+    }
+
+    void foreignFileIsRefusedUntouched()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QByteArray before = fileHash(path);
+        Database db;
+        QCOMPARE(db.open(path), Database::OpenStatus::NotADatabase);
+        QVERIFY(!db.isOpen());
+        QCOMPARE(fileHash(path), before);
+        QVERIFY(!QFile::exists(path + "-wal"));
+    }
+
+    void someoneElsesDatabaseIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        {
+            // A plain SQLite file with tables of its own.
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            QSqlQuery(raw).exec("CREATE TABLE accounts (id INTEGER, owner TEXT)");
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("raw");
+        const QByteArray before = fileHash(path);
+        Database db;
+        QCOMPARE(db.open(path), Database::OpenStatus::NotADatabase);
+        QCOMPARE(fileHash(path), before);
+    }
+
+    void awkwardTextRoundTrips_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << QStringLiteral("O'Neil");
+        QTest::newRow("quotes") << QStringLiteral("the \"corner\" table");
+        QTest::newRow("sql") << QStringLiteral("x'; DROP TABLE Customer; --");
+        QTest::newRow("unicode") << QStringLiteral("Zoë Ångström – 東京 🍽");
+        QTest::newRow("long") << QString(10000, QLatin1Char('a')) + QStringLiteral("'z");
+    }
+
+    void awkwardTextRoundTrips()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath("db.mdb"));
+        const qint64 id = db.insert("Customer", {{"LastName", text}, {"Preferences", text}});
+        db.execute("UPDATE Customer SET FirstName = ? WHERE id = ?", {text, id});
+        QSqlQuery q =
+            db.query("SELECT FirstName, LastName, Preferences FROM Customer WHERE id = ?", {id});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), text);
+        QCOMPARE(q.value(1).toString(), text);
+        QCOMPARE(q.value(2).toString(), text);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Customer WHERE LastName = ?", {text}).toInt(), 1);
+        QCOMPARE(count(db, "Customer"), 2);
+    }
+
+    void idsAreSixtyFourBit()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath("db.mdb"));
+        db.insert("Customer", {{"ID", Q_INT64_C(5000000000)}, {"LastName", "Big"}});
+        const qint64 next = db.insert("Customer", {{"LastName", "Next"}});
+        QCOMPARE(next, Q_INT64_C(5000000001));
+    }
+
+    void transactionIsAllOrNothing()
+    {
+        QTemporaryDir dir;
+        Database db;
+        db.open(dir.filePath("db.mdb"));
+        const int before = count(db, "Venue");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.transaction([&] {
+            db.insert("Venue", {{"Name", "Garden"}});
+            db.execute("INSERT INTO NoSuchTable VALUES (1)");
+        }));
+        QCOMPARE(count(db, "Venue"), before);
+    }
+
+    void compactionKeepsDataAndLeavesNoTemporaryFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        {
+            Database db;
+            db.open(path);
+            db.transaction([&] {
+                for (int i = 0; i < 500; ++i)
+                    db.insert("Customer", {{"LastName", QStringLiteral("Guest %1").arg(i)}});
+            });
+            db.execute("DELETE FROM Customer WHERE id > 100");
+            db.insert("Venue", {{"Name", "Terrace"}});
+        }
+        QString error;
+        QVERIFY2(Database::compactFile(path, &error), qPrintable(error));
+        QVERIFY(!QFile::exists(dir.filePath("db.tmp")));
+        Database db;
+        QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+        QCOMPARE(count(db, "Customer"), 100);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Venue WHERE name = 'Terrace'").toInt(), 1);
+    }
+
+    void staleTemporaryFileIsRemovedFirst()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        {
+            Database db;
+            db.open(path);
+        }
+        QFile stale(dir.filePath("db.tmp"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("left over from a crash");
+        stale.close();
+        QVERIFY(Database::compactFile(path));
+        QVERIFY(!QFile::exists(dir.filePath("db.tmp")));
+        Database db;
+        QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+    }
+
+    void failedCompactionLeavesOriginal()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        {
+            Database db;
+            db.open(path);
+            db.insert("Venue", {{"Name", "Terrace"}});
+        }
+        // A db.tmp that cannot be removed stops the compaction before anything is written.
+        QVERIFY(QDir(dir.path()).mkpath("db.tmp/keep"));
+        const QByteArray before = fileHash(path);
+        QVERIFY(!Database::compactFile(path));
+        QCOMPARE(fileHash(path), before);
+        Database db;
+        QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Venue WHERE name = 'Terrace'").toInt(), 1);
+    }
+
+    void compactingAMissingFileFails()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!Database::compactFile(dir.filePath("db.mdb")));
+        QVERIFY(!QFile::exists(dir.filePath("db.mdb")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
