@@ -1,0 +1,122 @@
+#include "reservations/ui/frmReservationSearch.h"
+
+#include "app/core/Session.h"
+#include "app/ui/Grid.h"
+#include "reservations/core/ReservationSearch.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString joinName(const FoundReservation& r)
+{
+    return r.salutation + QLatin1Char(' ') + r.firstName + QLatin1Char(' ') + r.lastName;
+}
+
+} // namespace
+
+frmReservationSearch::frmReservationSearch(Session& session, QWidget* parent)
+    : QDialog(parent), m_session(session), m_start(new QDateEdit(this)),
+      m_end(new QDateEdit(this)), m_grid(new Grid(this))
+{
+    setObjectName(QStringLiteral("frmReservationSearch"));
+    setWindowTitle(QStringLiteral("Reservation Search"));
+
+    auto* instructions = new QLabel(
+        QStringLiteral("Instructions - Select the dates to locate the reservation and then click "
+                       "search. You can then view the reservation by selecting it and clicking "
+                       "OK. To return to the previous screen press Cancel."),
+        this);
+    instructions->setObjectName(QStringLiteral("lblInstructions"));
+    instructions->setWordWrap(true);
+
+    for (QDateEdit* picker : {m_start, m_end}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+        picker->setDate(m_session.clock().today());
+    }
+    m_start->setObjectName(QStringLiteral("dtStart"));
+    m_end->setObjectName(QStringLiteral("dtEnd"));
+    auto* searchButton = new QPushButton(QStringLiteral("&Search"), this);
+    searchButton->setObjectName(QStringLiteral("cmdSearch"));
+    m_grid->setObjectName(QStringLiteral("g"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cdmOk"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* dates = new QGridLayout;
+    dates->addWidget(new QLabel(QStringLiteral("Reservation Start Date:"), this), 0, 0);
+    dates->addWidget(m_start, 0, 1);
+    dates->addWidget(new QLabel(QStringLiteral("Reservation End Date:"), this), 1, 0);
+    dates->addWidget(m_end, 1, 1);
+    dates->addWidget(searchButton, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(instructions);
+    layout->addLayout(dates);
+    layout->addWidget(new QLabel(QStringLiteral("Customer matches:"), this));
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+
+    connect(searchButton, &QPushButton::clicked, this, &frmReservationSearch::search);
+    connect(ok, &QPushButton::clicked, this, &frmReservationSearch::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setUpColumns();
+    resize(720, 420);
+}
+
+void frmReservationSearch::setUpColumns()
+{
+    GridModel* model = m_grid->gridModel();
+    if (model->columnCount() != 4)
+        model->setHeaders({QStringLiteral("Name"), QStringLiteral("Reservation Date"),
+                           QStringLiteral("Arrival Time"), QStringLiteral("Est. Departure Time")});
+    model->setHeaderAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (int c = 0; c < 4; ++c)
+        m_grid->setColumnWidthTwips(c, 1600);
+}
+
+void frmReservationSearch::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    setUpColumns();
+}
+
+void frmReservationSearch::search()
+{
+    const QVector<FoundReservation> found =
+        findReservations(m_session.db(), m_start->date(), m_end->date());
+    QVector<GridModel::Row> rows;
+    rows.reserve(found.size());
+    for (const FoundReservation& r : found) {
+        rows.push_back({{joinName(r), r.start.toString(QStringLiteral("dd-MMM-yyyy")),
+                         r.start.toString(QStringLiteral("hh:mm AP")),
+                         r.end.toString(QStringLiteral("hh:mm AP"))},
+                        r.id,
+                        {},
+                        {}});
+    }
+    m_grid->gridModel()->setRows(std::move(rows));
+    if (m_grid->dataRows() > 0)
+        m_grid->selectGridRow(1);
+}
+
+void frmReservationSearch::confirm()
+{
+    // Without a click the first result counts.
+    if (m_grid->dataRows() > 0) {
+        const int row = m_grid->currentGridRow() > 0 ? m_grid->currentGridRow() : 1;
+        m_session.FoundReservationId = QString::number(m_grid->rowData(row));
+    }
+    accept();
+}
