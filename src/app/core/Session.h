@@ -38,6 +38,9 @@ public:
     void setHelp(std::unique_ptr<HelpViewer> h) { m_help = std::move(h); }
     void setSettings(const Settings& settings) { m_settings = settings; }
     bool hasPrompter() const { return m_prompter != nullptr; }
+    bool hasShell() const { return m_shell != nullptr; }
+    bool hasFileDialogs() const { return m_fileDialogs != nullptr; }
+    bool hasHelp() const { return m_help != nullptr; }
 
     // Reservation form
     qint64 CurrentReservationId = -1;

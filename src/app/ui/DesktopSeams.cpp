@@ -117,9 +117,13 @@ Prompter::Answer MessageBoxPrompter::ask(Icon icon, const QString& text, Buttons
 
 void installDesktopSeams(Session& session)
 {
+    // Seams already given (by a test) are kept.
     if (!session.hasPrompter())
         session.setPrompter(std::make_unique<MessageBoxPrompter>());
-    session.setShell(std::make_unique<DesktopShell>());
-    session.setFileDialogs(std::make_unique<DesktopFileDialogs>());
-    session.setHelp(std::make_unique<HelpWindowViewer>());
+    if (!session.hasShell())
+        session.setShell(std::make_unique<DesktopShell>());
+    if (!session.hasFileDialogs())
+        session.setFileDialogs(std::make_unique<DesktopFileDialogs>());
+    if (!session.hasHelp())
+        session.setHelp(std::make_unique<HelpWindowViewer>());
 }
