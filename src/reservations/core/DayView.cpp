@@ -4,6 +4,8 @@
 #include "data/core/Values.h"
 #include "reservations/core/MealPeriods.h"
 
+#include <QHash>
+
 namespace DayView
 {
 
@@ -38,12 +40,46 @@ Conditions conditionsFor(const Filter& filter, const SettingsRow& settings)
     return c;
 }
 
-QString timeCell(const QVariant& start, const QVariant& end, const QLocale& locale)
+// Clock texts of the stored start and end. Read straight from the stored text and kept per
+// minute of the day: a busy day repeats the same few dozen times, and going through local
+// date-times for each would cost more than the whole query.
+class ClockTexts
 {
-    const QString format = QStringLiteral("hh:mm AP");
-    return locale.toString(fromDbDateTime(start), format) + QStringLiteral("\r\n") +
-           locale.toString(fromDbDateTime(end), format);
-}
+public:
+    explicit ClockTexts(const QLocale& locale) : m_locale(locale) {}
+
+    QString of(const QVariant& stored)
+    {
+        const QTime time = timeOf(stored);
+        if (!time.isValid())
+            return QString();
+        const int minute = time.hour() * 60 + time.minute();
+        auto it = m_texts.constFind(minute);
+        if (it == m_texts.constEnd())
+            it = m_texts.insert(minute, m_locale.toString(time, QStringLiteral("hh:mm AP")));
+        return *it;
+    }
+
+private:
+    static QTime timeOf(const QVariant& stored)
+    {
+        const QString text = stored.toString();
+        // "YYYY-MM-DD HH:MM:SS"
+        if (text.size() >= 16 && text.at(10) == QLatin1Char(' ') &&
+            text.at(13) == QLatin1Char(':')) {
+            bool hourOk = false;
+            bool minuteOk = false;
+            const int h = QStringView(text).mid(11, 2).toInt(&hourOk);
+            const int m = QStringView(text).mid(14, 2).toInt(&minuteOk);
+            if (hourOk && minuteOk)
+                return QTime(h, m);
+        }
+        return fromDbDateTime(stored).time();
+    }
+
+    QLocale m_locale;
+    QHash<int, QString> m_texts;
+};
 
 struct NameParts {
     QString salutation;
@@ -121,6 +157,7 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
             .arg(where.sql),
         where.binds);
     listing.rows.reserve(listing.count);
+    ClockTexts clock(locale);
     while (q.next()) {
         NameParts name;
         name.salutation = NullToText(q.value(4));
@@ -135,7 +172,7 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
 
         Row row;
         row.id = q.value(0).toLongLong();
-        row.cells = {timeCell(q.value(1), q.value(2), locale),
+        row.cells = {clock.of(q.value(1)) + QStringLiteral("\r\n") + clock.of(q.value(2)),
                      nameCell(name, filter),
                      NullToText(q.value(3)),
                      NullToText(q.value(15)),
