@@ -258,7 +258,8 @@ void TestDayViewPanel::nameColumnTakesTheRest()
         return g->viewport()->width() - others - twipsToPixels(100, g);
     };
     QTRY_COMPARE(g->columnWidth(1), expectedName());
-    QCOMPARE(g->columnWidth(0), twipsToPixels(800, g));
+    QVERIFY(g->columnWidth(0) >= twipsToPixels(800, g));
+    QVERIFY(g->columnWidth(0) >= g->fontMetrics().horizontalAdvance(QStringLiteral("00:00 PM")));
     QCOMPARE(g->columnWidth(5), twipsToPixels(2400, g));
     m_window->resize(1100, 800);
     QTRY_COMPARE(g->columnWidth(1), expectedName());

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -201,6 +202,11 @@ void DayViewPanel::SetupGrid(const QString& coverName)
     const int widths[DayView::Columns] = {800, 1600, 800, 1600, 1600, 2400};
     for (int c = 0; c < DayView::Columns; ++c)
         g->setColumnWidthTwips(c, widths[c]);
+    // Our fonts are wider than the twip widths assume: a clock text must fit on its line.
+    const QString widestClock = QLocale().toString(QTime(22, 22), QStringLiteral("hh:mm AP"));
+    const int clockWidth = g->fontMetrics().horizontalAdvance(widestClock) +
+                           2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    g->setColumnWidth(0, std::max(g->columnWidth(0), clockWidth));
     g->setRowHeightTwips(TwoLineRowTwips);
     g->setFillColumn(1, 100);
 }
