@@ -193,22 +193,31 @@ void TestFrmMain::showScreen_data()
 {
     QTest::addColumn<int>("screen");
     QTest::addColumn<QString>("panel");
-    QTest::newRow("0 day view") << 0 << QStringLiteral("picViewReservations");
-    QTest::newRow("1 customer details") << 1 << QStringLiteral("picCustomerProfile");
-    QTest::newRow("2 new reservation") << 2 << QStringLiteral("picReservation");
-    QTest::newRow("3 reservation with customer") << 3 << QStringLiteral("picReservation");
-    QTest::newRow("4 customer list") << 4 << QStringLiteral("picViewCustomers");
-    QTest::newRow("5 reports") << 5 << QStringLiteral("picReports");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("0 day view") << 0 << QStringLiteral("picViewReservations")
+                                << QStringLiteral("View Reservations");
+    QTest::newRow("1 customer details")
+        << 1 << QStringLiteral("picCustomerProfile") << QStringLiteral("Customer Profile");
+    QTest::newRow("2 new reservation")
+        << 2 << QStringLiteral("picReservation") << QStringLiteral("Make Reservation");
+    QTest::newRow("3 reservation with customer")
+        << 3 << QStringLiteral("picReservation") << QStringLiteral("Make Reservation");
+    QTest::newRow("4 customer list")
+        << 4 << QStringLiteral("picViewCustomers") << QStringLiteral("View Customers");
+    QTest::newRow("5 reports") << 5 << QStringLiteral("picReports")
+                               << QStringLiteral("View Reports");
 }
 
 void TestFrmMain::showScreen()
 {
     QFETCH(int, screen);
     QFETCH(QString, panel);
+    QFETCH(QString, title);
     MainWindow m;
     m.window->ShowScreen(screen == 0 ? 5 : 0);
     m.window->ShowScreen(screen);
     QCOMPARE(m.shownPanel()->objectName(), panel);
+    QCOMPARE(m.shownPanel()->findChild<QLabel*>(panel + QStringLiteral("Title"))->text(), title);
     QCOMPARE(m.ts.session().CurrentScreen, screen);
     // Only one panel is shown at a time.
     int visible = 0;
@@ -313,6 +322,7 @@ void TestFrmMain::loadRefreshesDayView()
     QCOMPARE(day->g->rowData(1), id);
     QCOMPARE(day->g->currentGridRow(), 1);
     QCOMPARE(day->g->gridModel()->headers().at(2), QStringLiteral("Covers"));
+    QCOMPARE(window.reservationForm()->lblCovers->text(), QStringLiteral("No of Covers:"));
     QCOMPARE(day->cboVenue->currentText(), QStringLiteral("Restaurant"));
     QCOMPARE(day->cboTimeOfDay->currentText(), QStringLiteral("Dinner"));
     QCOMPARE(ts.session().CurrentScreen, 0);
