@@ -118,6 +118,7 @@ Prompter::Answer MessageBoxPrompter::ask(Icon icon, const QString& text, Buttons
 
 void installDesktopSeams(Session& session)
 {
+    // Seams already given (by a test) are kept.
     if (!session.hasPrompter())
         session.setPrompter(std::make_unique<MessageBoxPrompter>());
     if (!session.hasShell())

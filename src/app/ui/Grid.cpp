@@ -20,8 +20,15 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& r = m_rows.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-        return index.column() < r.cells.size() ? r.cells.at(index.column()) : QString();
+    case Qt::DisplayRole: {
+        if (index.column() >= r.cells.size())
+            return QString();
+        // Cells keep CR LF line breaks; the view breaks lines on LF alone.
+        const QString& text = r.cells.at(index.column());
+        return text.contains(QLatin1Char('\r'))
+                   ? QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                   : text;
+    }
     case Qt::TextAlignmentRole:
         return index.column() < m_alignments.size()
                    ? QVariant::fromValue(m_alignments.at(index.column()))

@@ -211,8 +211,25 @@ void frmMain::connectCommands()
     connect(action(QStringLiteral("mnuFileExit")), &QAction::triggered, this, &QWidget::close);
     connect(action(QStringLiteral("mnuToolsSetDefaultTimrOfDay")), &QAction::triggered, this,
             &frmMain::showDefaultTimeOfDay);
-    connect(action(QStringLiteral("mnuHelpContents")), &QAction::triggered, this,
-            [this] { m_session.help().showTopic(1); });
+    for (const char* name : {"ViewReservations", "mnuViewReservations"})
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+                &frmMain::showDayView);
+    connect(action(QStringLiteral("mnuToolsRefresh")), &QAction::triggered, this,
+            &frmMain::refreshDayView);
+    for (const char* name :
+         {"ViewReports", "mnuReportsReferrals", "mnuReportsActivity", "mnuReportsByMonth"})
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+                &frmMain::showReports);
+
+    // The help window has no topics dialog of its own: index and search start at the contents.
+    for (const char* name : {"mnuHelpContents", "mnuHelpIndex", "mnuHelpSearch"})
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this] { m_session.help().showTopic(1); });
+    connect(action(QStringLiteral("mnuHelpSupport")), &QAction::triggered, this,
+            [this] { m_session.shell().openUrl(QUrl(Support::WebPage)); });
+    connect(action(QStringLiteral("mnuHelpFeedback")), &QAction::triggered, this, [this] {
+        m_session.shell().openUrl(QUrl(QStringLiteral("mailto:") + Support::Email));
+    });
     connect(action(QStringLiteral("mnuEditUndo")), &QAction::triggered, this,
             [this] { editFocused("undo"); });
     connect(action(QStringLiteral("mnuEditCut")), &QAction::triggered, this,
@@ -237,12 +254,10 @@ void frmMain::editFocused(const char* slot)
 
 void frmMain::clearFocused()
 {
+    // As the Delete key: the selection, or else the character after the cursor.
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (line->hasSelectedText())
-            line->del();
-        else
-            line->del();
+        line->del();
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
         plain->textCursor().deleteChar();
     } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
@@ -254,6 +269,23 @@ void frmMain::showDefaultTimeOfDay()
 {
     frmDefaultTimeOfDay dialog(m_session.settings(), this);
     dialog.exec();
+}
+
+void frmMain::refreshDayView()
+{
+    m_dayView->RefreshReservationScreen(1);
+}
+
+void frmMain::showDayView()
+{
+    refreshDayView();
+    ShowScreen(0);
+}
+
+void frmMain::showReports()
+{
+    // Statistics and charts fill this screen once they exist.
+    ShowScreen(5);
 }
 
 void frmMain::startConfigurationWizard()
@@ -392,6 +424,7 @@ void frmMain::runLoadSteps()
     m_session.ShowWizardWelcome = true;
     m_dayView->dtViewReseravtions->setDate(m_session.clock().today());
     fillSharedLists();
+    m_dayView->SetupGrid(m_session.CoverName);
     m_dayView->RefreshReservationScreen(1);
     ShowScreen(0);
     m_session.CurrentUserId = 1;

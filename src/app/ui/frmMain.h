@@ -64,6 +64,9 @@ private:
     void editFocused(const char* slot);
     void clearFocused();
     void showDefaultTimeOfDay();
+    void refreshDayView();
+    void showDayView();
+    void showReports();
     void startConfigurationWizard();
 
     Session& m_session;

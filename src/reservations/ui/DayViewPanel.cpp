@@ -4,14 +4,17 @@
 #include "app/ui/Grid.h"
 #include "data/core/SettingsRow.h"
 #include "data/ui/ListHelpers.h"
+#include "reservations/core/DayView.h"
 #include "reservations/core/MealPeriods.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +25,73 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+// The hourglass for the length of a refresh, restored on every way out.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// No repaint while the grid is refilled.
+class PaintPause
+{
+public:
+    explicit PaintPause(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled())
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~PaintPause() { m_widget->setUpdatesEnabled(m_was); }
+    PaintPause(const PaintPause&) = delete;
+    PaintPause& operator=(const PaintPause&) = delete;
+
+private:
+    QWidget* m_widget;
+    bool m_was;
+};
+
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ScopedFlag() { m_flag = false; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+constexpr int TwoLineRowTwips = 600;
+
+QVector<GridModel::Row> gridRows(const DayView::Listing& listing)
+{
+    QVector<GridModel::Row> rows;
+    if (listing.count == 0 && listing.rows.isEmpty()) {
+        GridModel::Row empty;
+        empty.cells = QStringList(DayView::Columns, QString());
+        empty.cells[1] = DayView::NoReservations;
+        empty.data = -1;
+        rows << empty;
+    } else {
+        // Reservations whose customer or status row is missing are counted but not listed;
+        // their rows stay empty at the end.
+        const int total = std::max<int>(listing.count, listing.rows.size());
+        rows.reserve(total);
+        for (const DayView::Row& r : listing.rows)
+            rows << GridModel::Row{r.cells, r.id, {}, {}};
+        while (rows.size() < total)
+            rows << GridModel::Row{QStringList(DayView::Columns, QString()), 0, {}, {}};
+    }
+    if (listing.count > 0) {
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i].background = (i % 2 == 0) ? Colours::OddRow : Colours::EvenRow;
+    }
+    return rows;
 }
 
 } // namespace
@@ -95,6 +165,55 @@ DayViewPanel::DayViewPanel(Session& session, QWidget* parent)
                            cmdViewResArrived, cmdViewResDeparted, cmdViewResSeated,
                            cmdViewResAtBar, cmdViewResCancelReservation})
         buttonStrip()->addWidget(b);
+
+    connectFilters();
+}
+
+void DayViewPanel::connectFilters()
+{
+    connect(cboVenue, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_session.IsLoading)
+            RefreshReservationScreen(1);
+    });
+    connect(cboTimeOfDay, &QComboBox::currentIndexChanged, this,
+            [this] { RefreshReservationScreen(1); });
+    connect(chkShowCancelled, &QCheckBox::toggled, this, [this] { RefreshReservationScreen(1); });
+    connect(dtViewReseravtions, &QDateEdit::dateChanged, this,
+            [this] { RefreshReservationScreen(1); });
+    // The new date refreshes the list through dateChanged.
+    connect(ViewResUp, &QToolButton::clicked, this, [this] { stepDate(1); });
+    connect(ViewResDown, &QToolButton::clicked, this, [this] { stepDate(-1); });
+}
+
+void DayViewPanel::stepDate(int days)
+{
+    dtViewReseravtions->setDate(dtViewReseravtions->date().addDays(days));
+}
+
+void DayViewPanel::SetupGrid(const QString& coverName)
+{
+    GridModel* model = g->gridModel();
+    model->setHeaders({QStringLiteral("Time"), QStringLiteral("Name"),
+                       coverName + QStringLiteral("s"), QStringLiteral("Table(s)"),
+                       QStringLiteral("Status"), QStringLiteral("Preferences")});
+    model->setHeaderAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    for (int c = 0; c < DayView::Columns; ++c)
+        model->setColumnAlignment(c, Qt::AlignCenter);
+    const int widths[DayView::Columns] = {800, 1600, 800, 1600, 1600, 2400};
+    for (int c = 0; c < DayView::Columns; ++c)
+        g->setColumnWidthTwips(c, widths[c]);
+    // Our fonts are wider than the twip widths assume: a clock text must fit on its line.
+    const QString widestClock = QLocale().toString(QTime(22, 22), QStringLiteral("hh:mm AP"));
+    const int clockWidth = g->fontMetrics().horizontalAdvance(widestClock) +
+                           2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    g->setColumnWidth(0, std::max(g->columnWidth(0), clockWidth));
+    g->setRowHeightTwips(TwoLineRowTwips);
+    g->setFillColumn(1, 100);
+}
+
+QString DayViewPanel::GetReservedTableList(qint64 reservationId) const
+{
+    return DayView::reservedTableList(m_session.db(), reservationId);
 }
 
 void DayViewPanel::FillTimeOfDayList()
@@ -121,6 +240,29 @@ qint64 DayViewPanel::selectedVenueId() const
 
 void DayViewPanel::RefreshReservationScreen(int row)
 {
-    // The listing is filled by the day view; until then only the requested row is kept.
+    // Selecting "All Venues" below would come back here through the venue list.
+    if (m_refreshing)
+        return;
+    const ScopedFlag refreshing(m_refreshing);
+    const WaitCursor wait;
+    lblViewResInstructions->setText(
+        DayView::instructions(cboTimeOfDay->currentText(), dtViewReseravtions->date()));
+    const PaintPause pause(g);
+
+    if (cboVenue->currentIndex() < 0 && cboVenue->count() > 0)
+        cboVenue->setCurrentIndex(0);
+
+    DayView::Filter filter;
+    filter.date = dtViewReseravtions->date();
+    filter.period = cboTimeOfDay->currentText();
+    filter.venueId = selectedVenueId();
+    filter.showCancelled = chkShowCancelled->isChecked();
+    filter.showOccasion = m_session.settings().showSpecialOccassionOnResList();
+
+    const auto listing = DayView::load(m_session.db(), filter);
+    if (!listing)
+        return;
+    lblTablesAllocated->setText(QString::number(listing->tablesAllocated));
+    g->gridModel()->setRows(gridRows(*listing));
     g->selectGridRow(row);
 }

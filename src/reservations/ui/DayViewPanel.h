@@ -21,8 +21,12 @@ class DayViewPanel : public Panel
 public:
     explicit DayViewPanel(Session& session, QWidget* parent = nullptr);
 
+    // Headers, widths and alignments of the reservation grid; the covers header uses the
+    // guest word.
+    void SetupGrid(const QString& coverName);
     // Rebuilds the list and selects the given row (1-based) when it exists.
     void RefreshReservationScreen(int row);
+    QString GetReservedTableList(qint64 reservationId) const;
     void SelectTimeOfDay(const QDateTime& when);
     void FillTimeOfDayList();
     // Selected venue id, -1 for "All Venues".
@@ -49,5 +53,9 @@ public:
     QPushButton* cmdViewResCancelReservation;
 
 private:
+    void connectFilters();
+    void stepDate(int days);
+
     Session& m_session;
+    bool m_refreshing = false;
 };
