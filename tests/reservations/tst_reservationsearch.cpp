@@ -1,0 +1,120 @@
+#include "TestSupport.h"
+
+#include "app/ui/Grid.h"
+#include "reservations/ui/frmReservationSearch.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestReservationSearch : public QObject
+{
+    Q_OBJECT
+
+    struct Book
+    {
+        qint64 first = 0;
+        qint64 lastMinute = 0;
+        qint64 nextMidnight = 0;
+        qint64 cancelled = 0;
+        qint64 placeholder = 0;
+    };
+
+    Book fill(TestSession& t)
+    {
+        t.openDatabase();
+        Database& db = t.db();
+        const qint64 smith = Fixture::addCustomer(db, "John", "Smith");
+        const QDate d1(2026, 5, 1);
+        const QDate d3(2026, 5, 3);
+        Book b;
+        b.first = Fixture::addReservation(db, QDateTime(d1, QTime(0, 0)),
+                                          QDateTime(d1, QTime(1, 0)), 2, 1, smith);
+        b.lastMinute = Fixture::addReservation(db, QDateTime(d3, QTime(23, 59)),
+                                               QDateTime(d3.addDays(1), QTime(1, 0)), 2, 1, smith);
+        b.nextMidnight = Fixture::addReservation(db, QDateTime(d3.addDays(1), QTime(0, 0)),
+                                                 QDateTime(d3.addDays(1), QTime(2, 0)), 2, 1,
+                                                 smith);
+        b.cancelled = Fixture::addReservation(db, QDateTime(d1, QTime(19, 0)),
+                                              QDateTime(d1, QTime(21, 0)), 5, 1, smith);
+        b.placeholder = Fixture::addReservation(db, QDateTime(d1, QTime(20, 0)),
+                                                QDateTime(d1, QTime(22, 0)), 4);
+        return b;
+    }
+
+    static void setRange(frmReservationSearch& dialog, const QDate& from, const QDate& to)
+    {
+        dialog.findChild<QDateEdit*>("dtStart")->setDate(from);
+        dialog.findChild<QDateEdit*>("dtEnd")->setDate(to);
+        dialog.findChild<QPushButton*>("cmdSearch")->click();
+    }
+
+private slots:
+    void findsWholeDaysWithEveryStatus()
+    {
+        TestSession t;
+        const Book b = fill(t);
+        frmReservationSearch dialog(t.session());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Reservation Search"));
+        auto* grid = dialog.findChild<Grid*>("g");
+        QCOMPARE(grid->gridModel()->headers(),
+                 QStringList({"Name", "Reservation Date", "Arrival Time", "Est. Departure Time"}));
+        setRange(dialog, QDate(2026, 5, 1), QDate(2026, 5, 3));
+        QList<qint64> ids;
+        for (int r = 1; r <= grid->dataRows(); ++r)
+            ids << grid->rowData(r);
+        QCOMPARE(ids, QList<qint64>({b.first, b.lastMinute, b.cancelled, b.placeholder}));
+        QCOMPARE(grid->cellText(2, 0), QStringLiteral("Mr John Smith"));
+        QCOMPARE(grid->cellText(2, 1), QStringLiteral("03-May-2026"));
+        QCOMPARE(grid->cellText(2, 2), QStringLiteral("11:59 PM"));
+        QCOMPARE(grid->cellText(2, 3), QStringLiteral("01:00 AM"));
+        // The placeholder guest of a reservation still being made has no name at all.
+        QCOMPARE(grid->cellText(4, 0).trimmed(), QString());
+
+        // A narrower search drops the rows of the earlier one.
+        setRange(dialog, QDate(2026, 5, 4), QDate(2026, 5, 4));
+        QCOMPARE(grid->dataRows(), 1);
+        QCOMPARE(grid->rowData(1), b.nextMidnight);
+        setRange(dialog, QDate(2026, 5, 4), QDate(2026, 5, 1));
+        QCOMPARE(grid->dataRows(), 0);
+    }
+
+    void okAnswersTheChosenOrFirstRow()
+    {
+        TestSession t;
+        const Book b = fill(t);
+        {
+            frmReservationSearch dialog(t.session());
+            setRange(dialog, QDate(2026, 5, 1), QDate(2026, 5, 1));
+            dialog.findChild<QPushButton*>("cdmOk")->click();
+            QCOMPARE(t.session().FoundReservationId, QString::number(b.first));
+        }
+        {
+            t.session().FoundReservationId = "-1";
+            frmReservationSearch dialog(t.session());
+            setRange(dialog, QDate(2026, 5, 1), QDate(2026, 5, 1));
+            dialog.findChild<Grid*>("g")->selectGridRow(2);
+            dialog.findChild<QPushButton*>("cdmOk")->click();
+            QCOMPARE(t.session().FoundReservationId, QString::number(b.cancelled));
+        }
+        for (const char* button : {"cdmOk", "cmdCancel"}) {
+            t.session().FoundReservationId = "-1";
+            frmReservationSearch dialog(t.session());
+            setRange(dialog, QDate(2027, 1, 1), QDate(2027, 1, 2));
+            dialog.findChild<QPushButton*>(button)->click();
+            QCOMPARE(t.session().FoundReservationId, QStringLiteral("-1"));
+        }
+    }
+
+    void opensOnToday()
+    {
+        TestSession t;
+        t.openDatabase();
+        frmReservationSearch dialog(t.session());
+        QCOMPARE(dialog.findChild<QDateEdit*>("dtStart")->date(), t.clock->today());
+        QCOMPARE(dialog.findChild<QDateEdit*>("dtEnd")->date(), t.clock->today());
+    }
+};
+
+QTEST_MAIN(TestReservationSearch)
+#include "tst_reservationsearch.moc"
