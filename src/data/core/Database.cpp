@@ -317,7 +317,7 @@ bool Database::compactFile(const QString& dbFile, QString* error)
     return true;
 }
 
-TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(std::move(db))
+TransactionGuard::TransactionGuard(const QSqlDatabase& db) : m_db(db)
 {
     if (!m_db.transaction())
         throw DbError(m_db.lastError().text(), errorNumber(m_db.lastError()),

@@ -84,7 +84,7 @@ private:
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(QSqlDatabase db);
+    explicit TransactionGuard(const QSqlDatabase& db);
     ~TransactionGuard();
     void commit();
 
