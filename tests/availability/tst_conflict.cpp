@@ -74,6 +74,10 @@ void TestConflict::overlap_data()
         << at(0, 30, 1) << at(2, 30, 1) << 2 << false << false << at(23, 0) << at(1, 0, 1) << true;
     QTest::newRow("after midnight against one from the day before")
         << at(23, 0) << at(1, 0, 1) << 2 << false << false << at(0, 30, 1) << at(2, 30, 1) << true;
+    // A late departure may leave an end before the start; such a row still counts as the
+    // rule says (its end within the stay, its start after the stay's start).
+    QTest::newRow("end before start")
+        << at(22, 0) << at(0, 15) << 3 << false << false << at(20, 0) << at(21, 0) << true;
     QTest::newRow("past midnight, next day free after it")
         << at(1, 15, 1) << at(3, 0, 1) << 2 << false << false << at(23, 0) << at(1, 0, 1) << false;
 }

@@ -16,14 +16,18 @@ QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay
 {
     const QString s = toDbDateTime(stay.start);
     const QString e = toDbDateTime(stay.end);
-    // The first line only narrows the search to the start index: a reservation that overlaps
-    // the stay starts no earlier than the stay's start less the longest stay in the book
-    // (an indexed expression), and no later than the stay's end. The three clauses after it
-    // are the rule itself, every bound inclusive.
+    // The first two lines only narrow the search to the start index: a reservation that
+    // overlaps the stay starts no earlier than the stay's start less the longest stay in the
+    // book, and no later than its end plus the most an end lies before its start (both read
+    // from an indexed expression). The clauses after them are the rule itself, every bound
+    // inclusive.
     binds << s << e << reservationId << venueId << s << s << e << e << s << e;
     return QStringLiteral(
-        "r.ReservationDate BETWEEN datetime(julianday(?) - (SELECT ifnull(max(julianday("
-        "ReservationToDate) - julianday(ReservationDate)), 0) FROM Reservation) - 0.0001) AND ? "
+        "r.ReservationDate BETWEEN datetime(julianday(?) - max(0, ifnull((SELECT "
+        "max(julianday(ReservationToDate) - julianday(ReservationDate)) FROM Reservation), 0)) "
+        "- 0.0001) AND datetime(julianday(?) + max(0, -ifnull((SELECT "
+        "min(julianday(ReservationToDate) - julianday(ReservationDate)) FROM Reservation), 0)) "
+        "+ 0.0001) "
         "AND r.ID <> ? AND r.VenueID = ? "
         "AND r.ReservationStatusID <> 5 AND r.ReservationStatusID <> 6 "
         "AND ((? >= r.ReservationDate AND ? <= r.ReservationToDate) "
