@@ -13,7 +13,7 @@ namespace NewReservation
 qint64 create(const Database& db, qint64 userId, qint64 venueId, const QDateTime& start,
               const QDateTime& end, int status)
 {
-    const QString none;
+    const QString none = QStringLiteral("");
     return db.insert(QStringLiteral("Reservation"),
                      {{QStringLiteral("ReservationDate"), toDbDateTime(start)},
                       {QStringLiteral("ReservationToDate"), toDbDateTime(end)},
@@ -65,6 +65,10 @@ void discard(const Database& db, qint64 reservationId)
 void complete(const Database& db, qint64 reservationId, qint64 customerId,
               const GuestDetails& guest, const QDateTime& start, const QDateTime& end)
 {
+    // Empty fields are stored as empty text, never as Null.
+    const auto text = [](const QString& value) {
+        return value.isNull() ? QStringLiteral("") : value;
+    };
     db.transaction([&] {
         db.execute(QStringLiteral(
                        "UPDATE Customer SET FirstName = ?, LastName = ?, Address1 = ?, "
@@ -72,11 +76,16 @@ void complete(const Database& db, qint64 reservationId, qint64 customerId,
                        "Email = ?, BusinessName = ?, Fax = ?, Mobile = ?, Salutation = ?, "
                        "ReferralID = ?, CustomerTypeID = ?, RoomNo = ?, AccountNo = ?, "
                        "Preferences = ? WHERE ID = ?"),
-                   {guest.firstName, guest.lastName,   guest.address1,     guest.address2,
-                    guest.city,      guest.state,      guest.postCode,     guest.country,
-                    guest.phone,     guest.email,      guest.businessName, guest.fax,
-                    guest.mobile,    guest.salutation, guest.referralId,   guest.customerTypeId,
-                    guest.roomNo,    guest.accountNo,  guest.preferences,  customerId});
+                   {text(guest.firstName),    text(guest.lastName),
+                    text(guest.address1),     text(guest.address2),
+                    text(guest.city),         text(guest.state),
+                    text(guest.postCode),     text(guest.country),
+                    text(guest.phone),        text(guest.email),
+                    text(guest.businessName), text(guest.fax),
+                    text(guest.mobile),       text(guest.salutation),
+                    guest.referralId,         guest.customerTypeId,
+                    text(guest.roomNo),       text(guest.accountNo),
+                    text(guest.preferences),  customerId});
         db.execute(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ? "
                                   "AND ReservationStatusID = ?"),
                    {int(ServiceStatus::Booked), reservationId, int(ServiceStatus::BeingMade)});
