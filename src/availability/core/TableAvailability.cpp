@@ -38,11 +38,13 @@ QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay
 bool IsTableAvailable(const Database& db, qint64 reservationId, qint64 tableId, const Stay& stay,
                       qint64 venueId, QString* result)
 {
+    // "+" keeps the planner on the start index: a slot's few reservations are fewer than a
+    // table's whole history.
     QVariantList binds{tableId};
     const QString condition = conflictCondition(reservationId, venueId, stay, binds);
     const QVariant hit =
         db.scalar(QStringLiteral("SELECT r.ID FROM Reservation r JOIN ReservationTable rt "
-                                 "ON rt.ReservationID = r.ID WHERE rt.TableID = ? AND ") +
+                                 "ON rt.ReservationID = r.ID WHERE +rt.TableID = ? AND ") +
                       condition + QStringLiteral(" LIMIT 1"),
                   binds);
     const bool free = !hit.isValid();
