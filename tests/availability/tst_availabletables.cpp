@@ -23,6 +23,7 @@ private slots:
     void limitRoundsHalvesToEven();
     void percentageShowsTheFirstFreeTables_data();
     void percentageShowsTheFirstFreeTables();
+    void unlistedPercentageShowsEveryTable();
     void bookedTablesAreSkippedAndNotCounted();
     void heldTablesAreShownAndMarkedOnce();
     void stayUsesTheFormsDineLength();
@@ -240,6 +241,15 @@ void TestAvailableTables::percentageShowsTheFirstFreeTables()
     // Choosing another percentage refills the list.
     SelectListItemByText(dialog.cboPercentage, QStringLiteral("30%"));
     QCOMPARE(dialog.g->dataRows(), 3);
+}
+
+void TestAvailableTables::unlistedPercentageShowsEveryTable()
+{
+    addTenTables();
+    ts->session().settings().setPercentageTablesToShow(33);
+    frmAvailableTables dialog(ts->session(), input());
+    QCOMPARE(dialog.cboPercentage->currentIndex(), -1);
+    QCOMPARE(dialog.g->dataRows(), 10);
 }
 
 void TestAvailableTables::bookedTablesAreSkippedAndNotCounted()
