@@ -10,6 +10,7 @@
 #include "data/ui/ListHelpers.h"
 #include "reports/ui/ReportsPanel.h"
 #include "reservations/ui/DayViewPanel.h"
+#include "reservations/ui/ReservationFlow.h"
 #include "reservations/ui/ReservationPanel.h"
 #include "reservations/ui/frmDefaultTimeOfDay.h"
 
@@ -68,6 +69,11 @@ frmMain::frmMain(Session& session, QWidget* parent)
     buildMenus();
     buildToolbar();
     connectCommands();
+    m_flow = new ReservationFlow(session, *this);
+    connect(action(QStringLiteral("mnuMakeReservation")), &QAction::triggered, m_flow,
+            &ReservationFlow::MakeReservationFromMenu);
+    connect(action(QStringLiteral("MakeReservation")), &QAction::triggered, m_flow,
+            &ReservationFlow::MakeReservationFromToolbar);
     resize(1024, 720);
 }
 

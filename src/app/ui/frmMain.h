@@ -12,6 +12,7 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 class ReportsPanel;
+class ReservationFlow;
 class ReservationPanel;
 class Session;
 
@@ -47,6 +48,7 @@ public:
     CustomerListPanel* customerList() const { return m_customerList; }
     CustomerProfilePanel* customerProfile() const { return m_customerProfile; }
     ReportsPanel* reports() const { return m_reports; }
+    ReservationFlow* reservationFlow() const { return m_flow; }
     Session& session() { return m_session; }
 
 protected:
@@ -77,6 +79,7 @@ private:
     CustomerListPanel* m_customerList;
     CustomerProfilePanel* m_customerProfile;
     ReportsPanel* m_reports;
+    ReservationFlow* m_flow = nullptr;
     QHash<QString, QAction*> m_actions;
     bool m_loaded = false;
     bool m_unloaded = false;

@@ -38,6 +38,9 @@ QStringList schemaStatements()
             "price INTEGER NOT NULL DEFAULT 0, takenby TEXT, "
             "VenueID INTEGER REFERENCES Venue(ID))"),
         QStringLiteral("CREATE INDEX ReservationStart ON Reservation (ReservationDate)"),
+        // The longest stay in the book, read from the index, bounds the conflict test's search.
+        QStringLiteral("CREATE INDEX ReservationLength ON Reservation "
+                       "((julianday(ReservationToDate) - julianday(ReservationDate)))"),
         QStringLiteral(
             "CREATE INDEX ReservationCustomer ON Reservation (CustomerID, ReservationDate)"),
         QStringLiteral(

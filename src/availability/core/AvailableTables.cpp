@@ -1,0 +1,134 @@
+#include "availability/core/AvailableTables.h"
+
+#include "availability/core/TableBlocks.h"
+#include "data/core/Values.h"
+
+#include <QHash>
+
+namespace AvailableTables
+{
+
+namespace
+{
+
+// Ties keep the tables' own order, then the blocks' order.
+QString orderBy(const QString& sortKey)
+{
+    static const QHash<QString, QString> columns = {
+        {SortByName, QStringLiteral("t.Name")},
+        {SortByCovers, QStringLiteral("t.TotalCovers")},
+        {SortByNotes, QStringLiteral("t.Comments")},
+        {SortByBlock, QStringLiteral("tb.Name")},
+    };
+    return columns.value(sortKey, QStringLiteral("t.TotalCovers")) +
+           QStringLiteral(", t.ID, tb.ID");
+}
+
+QString blockCaption(const QString& name)
+{
+    return name == QLatin1String("None") ? QStringLiteral("Default") : name;
+}
+
+} // namespace
+
+QString sortKeyForColumn(int column)
+{
+    switch (column) {
+    case 0:
+        return SortByName;
+    case 1:
+        return SortByCovers;
+    case 2:
+        return SortByNotes;
+    case 3:
+        return SortByBlock;
+    default:
+        return {};
+    }
+}
+
+QVector<Candidate> candidates(const Database& db, const Request& request)
+{
+    QVariantList binds;
+    const QString booked = Availability::conflictCondition(request.reservationId, request.venueId,
+                                                           request.stay, binds);
+    binds << request.reservationId << request.venueId;
+    const QString applies =
+        TableBlocks::appliesCondition(QStringLiteral("tb"), request.date, request.period, binds);
+    const QString sql =
+        QStringLiteral("WITH booked(TableID) AS (SELECT rt.TableID FROM Reservation r JOIN "
+                       "ReservationTable rt ON rt.ReservationID = r.ID WHERE ") +
+        booked +
+        QStringLiteral(") SELECT t.ID, t.Name, t.TotalCovers, t.Comments, tb.Name, "
+                       "EXISTS (SELECT 1 FROM ReservationTable h WHERE h.ReservationID = ? AND "
+                       "h.TableID = t.ID), t.ID IN (SELECT TableID FROM booked) "
+                       "FROM [table] t JOIN Table_TableBlock ttb ON ttb.TableID = t.ID "
+                       "JOIN TableBlock tb ON tb.ID = ttb.TableBlockID "
+                       "WHERE t.VenueID = ? AND ") +
+        applies + QStringLiteral(" ORDER BY ") + orderBy(request.sortKey);
+
+    QVector<Candidate> rows;
+    QSqlQuery q = db.query(sql, binds);
+    while (q.next()) {
+        Candidate c;
+        c.tableId = q.value(0).toLongLong();
+        c.name = NullToText(q.value(1));
+        c.totalCovers = q.value(2).toInt();
+        c.comments = NullToText(q.value(3));
+        c.blockName = NullToText(q.value(4));
+        c.held = q.value(5).toBool();
+        c.booked = q.value(6).toBool();
+        rows.push_back(std::move(c));
+    }
+    return rows;
+}
+
+int tableLimit(int percentage, int candidateCount)
+{
+    const qint64 hundredths = static_cast<qint64>(percentage) * candidateCount;
+    qint64 whole = hundredths / 100;
+    const qint64 rest = hundredths % 100;
+    if (rest > 50 || (rest == 50 && whole % 2 != 0))
+        ++whole;
+    return static_cast<int>(whole);
+}
+
+QVector<Row> visibleRows(const QVector<Candidate>& candidates, std::optional<int> percentage)
+{
+    const int count = static_cast<int>(candidates.size());
+    int limit = percentage ? tableLimit(*percentage, count) : count;
+    QVector<Row> rows;
+    QSet<qint64> marked;
+    for (const Candidate& c : candidates) {
+        if (c.booked)
+            continue;
+        --limit;
+        if (limit < 0 && !c.held)
+            continue;
+        Row row{c.tableId, c.name, c.totalCovers, c.comments, blockCaption(c.blockName), false};
+        if (c.held && !marked.contains(c.tableId)) {
+            row.chosen = true;
+            marked.insert(c.tableId);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+int replaceAssignments(const Database& db, qint64 reservationId, const QVector<qint64>& tableIds)
+{
+    int added = 0;
+    db.transaction([&] {
+        db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                   {reservationId});
+        for (const qint64 tableId : tableIds) {
+            db.insert(QStringLiteral("ReservationTable"),
+                      {{QStringLiteral("ReservationID"), reservationId},
+                       {QStringLiteral("TableID"), tableId}});
+            ++added;
+        }
+    });
+    return added;
+}
+
+} // namespace AvailableTables

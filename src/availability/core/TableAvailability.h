@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/core/Database.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+// The double-booking guard: a table is free for a stay when no other live reservation of the
+// same venue holds it for a span that touches or overlaps the stay.
+namespace Availability
+{
+
+inline const QString Available = QStringLiteral("Available");
+inline const QString Booked = QStringLiteral("Booked");
+
+// A proposed stay with the real dates of both ends, so a stay past midnight ends the next day.
+struct Stay {
+    QDateTime start;
+    QDateTime end;
+};
+
+// The stay a reservation form proposes: the date at the slot, lasting the given minutes.
+Stay proposedStay(const QDate& date, const QTime& slot, int minutes);
+
+// True when the table is free. Cancelled and departed reservations hold no table; the
+// reservation being booked never conflicts with its own assignments. `result` gets
+// "Available" or "Booked".
+bool IsTableAvailable(const Database& db, qint64 reservationId, qint64 tableId, const Stay& stay,
+                      qint64 venueId, QString* result = nullptr);
+
+// Every table of the venue that IsTableAvailable would call booked, in one statement.
+QSet<qint64> bookedTables(const Database& db, qint64 reservationId, qint64 venueId,
+                          const Stay& stay);
+
+// The conflict condition over `Reservation r` joined to `ReservationTable rt`, for statements
+// that test many tables at once; appends its values to binds in order.
+QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay,
+                          QVariantList& binds);
+
+} // namespace Availability

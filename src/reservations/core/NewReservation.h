@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/core/Database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// A reservation from its first row (status 4, the placeholder guest) to its completion.
+namespace NewReservation
+{
+
+// Inserts the reservation with every column set: the placeholder customer, 2 covers, no
+// occasion, the first meal plan, no price. Returns its id.
+qint64 create(const Database& db, qint64 userId, qint64 venueId, const QDateTime& start,
+              const QDateTime& end, int status);
+
+// The dine length a table block of the date and period asks for: the last applying block
+// with a duration that is one of the dine length choices, else nothing.
+std::optional<int> blockDuration(const Database& db, const QDate& date, const QString& period);
+
+// Throws a reservation still being made away, with its table assignments, all or nothing.
+void discard(const Database& db, qint64 reservationId);
+
+// What the reservation form holds of the guest.
+struct GuestDetails {
+    QString firstName;
+    QString lastName;
+    QString address1;
+    QString address2;
+    QString city;
+    QString state;
+    QString postCode;
+    QString country;
+    QString phone;
+    QString email;
+    QString businessName;
+    QString fax;
+    QString mobile;
+    QString salutation;
+    qint64 referralId = 3;
+    qint64 customerTypeId = 1;
+    QString roomNo;
+    QString accountNo;
+    QString preferences;
+};
+
+// Stores the guest on the customer (no customer: -1 changes none), turns a reservation being
+// made into a booked one (any other status stays) and writes its final start and end; all
+// or nothing. An invalid start keeps the stored times.
+void complete(const Database& db, qint64 reservationId, qint64 customerId,
+              const GuestDetails& guest, const QDateTime& start, const QDateTime& end);
+
+} // namespace NewReservation

@@ -1,0 +1,62 @@
+#include "reservations/core/ServiceStatus.h"
+
+#include "data/core/Values.h"
+#include "reservations/core/MealPeriods.h"
+
+namespace ServiceStatus
+{
+
+namespace
+{
+
+QTime toMinute(const QTime& t)
+{
+    return QTime(t.hour(), t.minute());
+}
+
+} // namespace
+
+void setStatus(const Database& db, qint64 reservationId, int status)
+{
+    db.execute(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ?"),
+               {status, reservationId});
+}
+
+QDateTime departureEnd(const QDateTime& start, const QDateTime& plannedEnd, const QTime& leftAt)
+{
+    const QTime left = toMinute(leftAt);
+    if (left < toMinute(plannedEnd.time()))
+        return QDateTime(start.date(), toMinute(start.time()));
+    const QTime latest(23, 45);
+    QTime rounded = latest;
+    if (left < latest) {
+        rounded = MealPeriods::nextQuarterHour(left);
+        if (rounded == QTime(0, 0))
+            rounded = QTime(0, 15);
+    }
+    return QDateTime(start.date(), rounded);
+}
+
+void markDeparted(const Database& db, qint64 reservationId, const QTime& leftAt)
+{
+    db.transaction([&] {
+        setStatus(db, reservationId, Departed);
+        QSqlQuery q = db.query(QStringLiteral("SELECT ReservationDate, ReservationToDate FROM "
+                                              "Reservation WHERE ID = ?"),
+                               {reservationId});
+        if (!q.next())
+            return;
+        const QDateTime start = fromDbDateTime(q.value(0));
+        const QDateTime end = fromDbDateTime(q.value(1));
+        q.finish();
+        db.execute(QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
+                   {toDbDateTime(departureEnd(start, end, leftAt)), reservationId});
+    });
+}
+
+QTime walkInSlot(const QTime& now)
+{
+    return MealPeriods::nextQuarterHour(now);
+}
+
+} // namespace ServiceStatus

@@ -1,0 +1,315 @@
+#include "reservations/ui/ReservationFlow.h"
+
+#include "app/core/Session.h"
+#include "app/ui/Grid.h"
+#include "app/ui/frmMain.h"
+#include "availability/ui/frmAvailableTables.h"
+#include "data/core/Lookups.h"
+#include "data/core/SettingsRow.h"
+#include "data/core/Values.h"
+#include "data/ui/ListHelpers.h"
+#include "reservations/core/MealPeriods.h"
+#include "reservations/core/NewReservation.h"
+#include "reservations/core/ServiceStatus.h"
+#include "reservations/ui/DayViewPanel.h"
+#include "reservations/ui/ReservationPanel.h"
+#include "reservations/ui/UnexpectedError.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+ReservationFlow::ReservationFlow(Session& session, frmMain& main)
+    : QObject(&main), m_session(session), m_main(main), m_dayView(*main.dayView()),
+      m_form(*main.reservationForm())
+{
+    setObjectName(QStringLiteral("ReservationFlow"));
+    connectDayView();
+    connectForm();
+}
+
+void ReservationFlow::connectDayView()
+{
+    DayViewPanel* d = &m_dayView;
+    connect(d->cmdViewResMakeReservation, &QPushButton::clicked, this,
+            &ReservationFlow::MakeReservationFromDayView);
+    connect(d->cmdViewRes_WalkIn, &QPushButton::clicked, this, &ReservationFlow::WalkIn);
+    connect(d->cmdViewResEditReservation, &QPushButton::clicked, this,
+            &ReservationFlow::EditSelected);
+    connect(d->cmdViewResDeparted, &QPushButton::clicked, this, &ReservationFlow::DepartSelected);
+    const std::pair<QPushButton*, int> statusButtons[] = {
+        {d->cmdViewResArrived, ServiceStatus::Arrived},
+        {d->cmdViewResSeated, ServiceStatus::Seated},
+        {d->cmdViewResAtBar, ServiceStatus::AtBar},
+        {d->cmdViewResCancelReservation, ServiceStatus::Cancelled},
+    };
+    for (const auto& [button, status] : statusButtons) {
+        connect(button, &QPushButton::clicked, this,
+                [this, status = status] { SetSelectedStatus(status); });
+    }
+}
+
+void ReservationFlow::connectForm()
+{
+    connect(m_form.cmdResCheckAvailability, &QPushButton::clicked, this,
+            &ReservationFlow::CheckAvailability);
+    connect(m_form.cmdResCancel, &QPushButton::clicked, this, &ReservationFlow::CancelReservation);
+    connect(m_form.cmdResOk, &QPushButton::clicked, this, &ReservationFlow::CompleteReservation);
+}
+
+// Whatever was open before: the selections made while the form is prepared must write to no
+// stored reservation and completion must change no stored customer.
+void ReservationFlow::clearOpenReservation()
+{
+    m_session.CurrentReservationId = -1;
+    m_session.CurrentCustomerId = -1;
+}
+
+void ReservationFlow::startFromDayView()
+{
+    const QTime now = m_session.clock().now().time();
+    DoMakeReservation(m_dayView.dtViewReseravtions->date(), QTime(now.hour(), now.minute()), false,
+                      ServiceStatus::BeingMade);
+}
+
+void ReservationFlow::MakeReservationFromDayView()
+{
+    clearOpenReservation();
+    startFromDayView();
+}
+
+void ReservationFlow::MakeReservationFromMenu()
+{
+    clearOpenReservation();
+    m_form.ApplyDefaultTimeOfDay();
+    startFromDayView();
+}
+
+void ReservationFlow::MakeReservationFromToolbar()
+{
+    clearOpenReservation();
+    m_form.ApplyDefaultTimeOfDay();
+    m_form.BuildTimeSlots();
+    startFromDayView();
+}
+
+void ReservationFlow::DoMakeReservation(const QDate& date, const QTime& time, bool allowComplete,
+                                        int status)
+{
+    const qint64 venueId = m_dayView.selectedVenueId();
+    if (venueId == -1) {
+        m_session.prompter().error(
+            QStringLiteral("No Venue has been selected. Please select a Venue and try again."));
+        return;
+    }
+    runReported(m_session, QStringLiteral("cmdViewResMakeReservation_Click"), [&] {
+        const auto settings = readSettingsRow(m_session.db());
+        if (!settings)
+            return;
+        const int defaultMinutes = settings->dineLength;
+        m_form.FillDineLengths(defaultMinutes);
+        if (const auto preset = NewReservation::blockDuration(
+                m_session.db(), date, m_form.cboResTimeOfDay->currentText()))
+            m_form.cboResDineLength->setCurrentIndex(MealPeriods::dineLengthIndex(*preset));
+
+        {
+            const QSignalBlocker block(m_form.cboResSpecialOccasion);
+            m_form.cboResSpecialOccasion->clear();
+            for (const IdName& o : listSpecialOccasions(m_session.db()))
+                m_form.cboResSpecialOccasion->addItem(o.name, o.id);
+            m_form.cboResSpecialOccasion->setCurrentIndex(-1);
+        }
+        if (m_form.cboResSpecialOccasion->count() > 0)
+            m_form.cboResSpecialOccasion->setCurrentIndex(0);
+        if (m_form.cboResMealPlan->count() > 0)
+            m_form.cboResMealPlan->setCurrentIndex(0);
+
+        m_form.txtResPrice->setText(formatMoney(0));
+        m_form.txtResTakenBy->clear();
+        // The new row holds 2 covers; the box says the same.
+        m_form.txtResNoOfCovers->setText(QStringLiteral("2"));
+        m_form.cboResVenue->setEnabled(true);
+        SelectListItemByData(m_form.cboResVenue, venueId);
+
+        m_session.IsNewReservation = true;
+        m_form.dtResDate->setDate(date);
+
+        const QDateTime start = MealPeriods::stayStart(date, time);
+        const QDateTime end = MealPeriods::stayEnd(date, time, defaultMinutes);
+        CreateNewReservation(m_session.CurrentUserId, venueId, start, end, status);
+
+        m_main.ShowScreen(2);
+        if (allowComplete)
+            m_form.cmdResOk->setEnabled(true);
+    });
+}
+
+void ReservationFlow::CreateNewReservation(qint64 userId, qint64 venueId, const QDateTime& start,
+                                           const QDateTime& end, int status)
+{
+    m_session.CurrentReservationId =
+        NewReservation::create(m_session.db(), userId, venueId, start, end, status);
+}
+
+void ReservationFlow::CheckAvailability()
+{
+    // The floor plan is not part of this build, so both settings choose from the list.
+    runReported(m_session, QStringLiteral("cmdResCheckAvailability_Click"), [this] {
+        frmAvailableTables::Input input;
+        input.reservationId = m_session.CurrentReservationId;
+        input.venueId = selectedItemData(m_form.cboResVenue, -1);
+        input.date = m_form.dtResDate->date();
+        input.slot = m_form.selectedSlot();
+        input.period = m_form.cboResTimeOfDay->currentText();
+        input.dineMinutes = m_form.selectedDineLength();
+        input.coversRequired = m_form.txtResNoOfCovers->text();
+        input.coverName = m_session.CoverName;
+        frmAvailableTables dialog(m_session, input, &m_main);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (m_session.CurrentScreen != 3 && dialog.tablesAdded() > 0) {
+            m_form.picResCustSearch->setVisible(true);
+            m_form.txtResCustomerSearch->setFocus();
+        }
+        m_form.cboResDineLength->setEnabled(false);
+        m_form.cboResVenue->setEnabled(false);
+    });
+}
+
+void ReservationFlow::CancelReservation()
+{
+    runReported(m_session, QStringLiteral("cmdResCancel_Click"), [this] {
+        if (m_session.IsNewReservation)
+            NewReservation::discard(m_session.db(), m_session.CurrentReservationId);
+        else
+            ServiceStatus::setStatus(m_session.db(), m_session.CurrentReservationId,
+                                     ServiceStatus::Cancelled);
+        // The form's later selections must not write to the removed or cancelled row.
+        m_session.CurrentReservationId = -1;
+        m_session.IsNewReservation = false;
+        returnToDayView();
+    });
+}
+
+void ReservationFlow::CompleteReservation()
+{
+    if (m_session.MandatoryPhone && m_form.txtResPhone->text().isEmpty()) {
+        m_session.prompter().error(QStringLiteral(
+            "No phone number has been entered. Please enter a phone number to continue."));
+        if (m_form.txtResPhone->isVisible())
+            m_form.txtResPhone->setFocus();
+        return;
+    }
+    runReported(m_session, QStringLiteral("cmdResOk_Click"), [this] {
+        NewReservation::GuestDetails guest;
+        guest.firstName = m_form.txtResFirstname->text();
+        guest.lastName = m_form.txtResLastname->text();
+        guest.address1 = m_form.txtResAddress1->text();
+        guest.address2 = m_form.txtResAddress2->text();
+        guest.city = m_form.txtResCity->text();
+        guest.state = m_form.txtResState->text();
+        guest.postCode = m_form.txtResPostcode->text();
+        guest.country = m_form.txtResCountry->text();
+        guest.phone = m_form.txtResPhone->text();
+        guest.email = m_form.txtResEmail->text();
+        guest.businessName = m_form.txtResBusinessName->text();
+        guest.fax = m_form.txtResFax->text();
+        guest.mobile = m_form.txtResMobile->text();
+        guest.salutation = m_form.cboResSalutation->currentText();
+        guest.referralId = selectedItemData(m_form.cboResReferred, 3);
+        guest.customerTypeId = selectedItemData(m_form.cboResCustomerType, 1);
+        guest.roomNo = m_form.txtResRoomNo->text();
+        guest.accountNo = m_form.txtResAccountNo->text();
+        guest.preferences = m_form.txtResPreferences->toPlainText();
+
+        QDateTime start;
+        QDateTime end;
+        const QTime slot = m_form.selectedSlot();
+        if (slot.isValid()) {
+            const QDate date = m_form.dtResDate->date();
+            start = MealPeriods::stayStart(date, slot);
+            int minutes = m_form.selectedDineLength();
+            if (minutes <= 0) {
+                const auto settings = readSettingsRow(m_session.db());
+                minutes = settings ? settings->dineLength : 0;
+            }
+            end = MealPeriods::stayEnd(date, slot, minutes);
+        }
+        NewReservation::complete(m_session.db(), m_session.CurrentReservationId,
+                                 m_session.CurrentCustomerId, guest, start, end);
+        clearOpenReservation();
+        m_session.IsNewReservation = false;
+        returnToDayView();
+    });
+}
+
+void ReservationFlow::returnToDayView()
+{
+    m_main.ShowScreen(0);
+    m_dayView.RefreshReservationScreen(1);
+}
+
+qint64 ReservationFlow::selectedReservation() const
+{
+    // The "no reservations" row carries -1, no row 0.
+    const qint64 id = m_dayView.g->currentRowData();
+    return id > 0 ? id : 0;
+}
+
+void ReservationFlow::SetSelectedStatus(int status)
+{
+    const qint64 id = selectedReservation();
+    if (id == 0)
+        return;
+    const int row = m_dayView.g->currentGridRow();
+    runReported(m_session, QStringLiteral("cmdViewResStatus_Click"), [&] {
+        ServiceStatus::setStatus(m_session.db(), id, status);
+        m_dayView.RefreshReservationScreen(row);
+    });
+}
+
+void ReservationFlow::DepartSelected()
+{
+    const qint64 id = selectedReservation();
+    if (id == 0)
+        return;
+    const int row = m_dayView.g->currentGridRow();
+    runReported(m_session, QStringLiteral("cmdViewResDeparted_Click"), [&] {
+        ServiceStatus::markDeparted(m_session.db(), id, m_session.clock().now().time());
+        m_dayView.RefreshReservationScreen(row);
+    });
+}
+
+void ReservationFlow::EditSelected()
+{
+    const qint64 id = selectedReservation();
+    if (id != 0)
+        emit editReservationRequested(id);
+}
+
+void ReservationFlow::WalkIn()
+{
+    clearOpenReservation();
+    const QDate today = m_session.clock().today();
+    const QTime slot = ServiceStatus::walkInSlot(m_session.clock().now().time());
+    m_dayView.dtViewReseravtions->setDate(today);
+
+    // The slot list is rebuilt even when the period stays, so its first slot is the fallback.
+    const QString before = m_form.cboResTimeOfDay->currentText();
+    m_form.SelectResTimeOfDay(QDateTime(today, slot));
+    if (m_form.cboResTimeOfDay->currentText() == before)
+        m_form.BuildTimeSlots();
+    for (int i = 0; i < m_form.cboResTime->count(); ++i) {
+        const QTime t = m_form.cboResTime->itemData(i).toTime();
+        if (t.hour() == slot.hour() && t.minute() == slot.minute()) {
+            m_form.cboResTime->setCurrentIndex(i);
+            break;
+        }
+    }
+    // A period without slots starts the walk-in at the rounded time itself.
+    const QTime chosen = m_form.selectedSlot();
+    DoMakeReservation(m_dayView.dtViewReseravtions->date(), chosen.isValid() ? chosen : slot, true,
+                      ServiceStatus::Arrived);
+}

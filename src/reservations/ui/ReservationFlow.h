@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+
+class DayViewPanel;
+class ReservationPanel;
+class Session;
+class frmMain;
+
+// The road of one reservation on the main window: starting it from the day view, the menu,
+// the toolbar or as a walk-in, choosing its tables, completing or cancelling it, and the
+// service buttons under the day view.
+class ReservationFlow : public QObject
+{
+    Q_OBJECT
+public:
+    ReservationFlow(Session& session, frmMain& main);
+
+    // Starts a reservation on the given date and time of day with the given status; with
+    // allowComplete the form can be completed at once (a walk-in).
+    void DoMakeReservation(const QDate& date, const QTime& time, bool allowComplete, int status);
+    // Inserts the new reservation and makes it the form's open one.
+    void CreateNewReservation(qint64 userId, qint64 venueId, const QDateTime& start,
+                              const QDateTime& end, int status);
+
+    // The three ways of starting a reservation.
+    void MakeReservationFromDayView();
+    void MakeReservationFromMenu();
+    void MakeReservationFromToolbar();
+
+    // The reservation form's buttons.
+    void CheckAvailability();
+    void CancelReservation();
+    void CompleteReservation();
+
+    // The day view's buttons, acting on the selected reservation.
+    void SetSelectedStatus(int status);
+    void DepartSelected();
+    void EditSelected();
+    void WalkIn();
+
+signals:
+    // Edit on the day view: the reservation to open on the form for editing.
+    void editReservationRequested(qint64 reservationId);
+
+private:
+    void connectDayView();
+    void connectForm();
+    void clearOpenReservation();
+    void startFromDayView();
+    // The selected reservation of the day view; 0 when none.
+    qint64 selectedReservation() const;
+    void returnToDayView();
+
+    Session& m_session;
+    frmMain& m_main;
+    DayViewPanel& m_dayView;
+    ReservationPanel& m_form;
+};

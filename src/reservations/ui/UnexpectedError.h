@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/core/Session.h"
+#include "data/core/Database.h"
+
+// Tells the user of a database failure in a command, with what support needs to know; the
+// window stays as far as the command got.
+inline void reportUnexpectedError(Session& session, const QString& command, const DbError& e)
+{
+    session.prompter().error(
+        QStringLiteral("An error has occured, please send this information to ") + Support::Email +
+        QStringLiteral("\r\n\r\n") + command + QStringLiteral("\r\n") + e.description() +
+        QStringLiteral("\r\n") + e.source() + QStringLiteral("\r\n") + QString::number(e.number()));
+}
+
+// Runs a command, reporting a database failure instead of letting it escape the event loop.
+template <typename Work> void runReported(Session& session, const QString& command, Work&& work)
+{
+    try {
+        work();
+    } catch (const DbError& e) {
+        reportUnexpectedError(session, command, e);
+    }
+}
