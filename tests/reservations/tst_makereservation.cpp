@@ -1,6 +1,8 @@
 #include "support/TestSupport.h"
 
 #include "app/ui/Grid.h"
+
+#include <QLabel>
 #include "app/ui/frmMain.h"
 #include "availability/ui/frmAvailableTables.h"
 #include "data/core/Values.h"
@@ -339,12 +341,15 @@ void TestMakeReservation::roadOfOneReservation()
     QCOMPARE(ts->session().CurrentReservationId, -1);
     QCOMPARE(ts->session().CurrentCustomerId, -1);
     QCOMPARE(ts->session().CurrentScreen, 0);
-    // What the day view lists for the date: the booked reservation on its table.
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Reservation r JOIN ReservationTable rt ON "
-                                  "rt.ReservationID = r.ID WHERE r.ReservationStatusID = 2 AND "
-                                  "r.CustomerID = ? AND date(r.ReservationDate) = ?"),
-                   {customer, Today.toString(Qt::ISODate)}),
-             1);
+    // The day view lists it after the reservation that starts earlier.
+    Grid* grid = day->g;
+    QCOMPARE(grid->dataRows(), 2);
+    QCOMPARE(grid->rowData(2), id);
+    QCOMPARE(grid->cellText(2, 1), QStringLiteral("Mrs Mary O'Brien"));
+    QCOMPARE(grid->cellText(2, 3), QStringLiteral("T2"));
+    QCOMPARE(grid->cellText(2, 4), QStringLiteral("Booked"));
+    QCOMPARE(grid->cellText(2, 5), QStringLiteral("Window; no nuts"));
+    QCOMPARE(day->lblTablesAllocated->text(), QStringLiteral("2"));
 }
 
 void TestMakeReservation::mandatoryPhoneStopsCompletion()

@@ -116,8 +116,11 @@ void TestService::departureEnd_data()
         << at(19, 0) << at(20, 30) << QTime(20, 30, 40) << at(20, 30);
     QTest::newRow("after 11:45 PM") << at(19, 0) << at(21, 0) << QTime(23, 50) << at(23, 45);
     QTest::newRow("at 11:45 PM") << at(19, 0) << at(21, 0) << QTime(23, 45) << at(23, 45);
-    QTest::newRow("end at midnight") << at(22, 0) << at(0, 0, 1) << QTime(0, 5) << at(0, 15);
-    QTest::newRow("left at midnight") << at(22, 0) << at(0, 0, 1) << QTime(0, 0) << at(0, 15);
+    QTest::newRow("end at midnight, same day") << at(0, 0) << at(0, 0) << QTime(0, 5) << at(0, 15);
+    QTest::newRow("end at midnight") << at(22, 0) << at(0, 0, 1) << QTime(0, 5) << at(0, 15, 1);
+    QTest::newRow("left at midnight") << at(22, 0) << at(0, 0, 1) << QTime(0, 0) << at(0, 15, 1);
+    QTest::newRow("late after a stay past midnight")
+        << at(23, 0) << at(1, 0, 1) << QTime(1, 20) << at(1, 30, 1);
     QTest::newRow("after midnight counts as early")
         << at(19, 0) << at(21, 0) << QTime(0, 5) << at(19, 0);
 }

@@ -34,7 +34,11 @@ QDateTime departureEnd(const QDateTime& start, const QDateTime& plannedEnd, cons
         if (rounded == QTime(0, 0))
             rounded = QTime(0, 15);
     }
-    return QDateTime(start.date(), rounded);
+    // A stay that ran past midnight ends on the day after its start, never before the start.
+    QDateTime end(start.date(), rounded);
+    if (end < start)
+        end = end.addDays(1);
+    return end;
 }
 
 void markDeparted(const Database& db, qint64 reservationId, const QTime& leftAt)

@@ -24,7 +24,7 @@ void setStatus(const Database& db, qint64 reservationId, int status);
 // The end a stay gets when the party leaves at `leftAt` (time of day, to the minute): leaving
 // before the planned end ends the stay at its start; otherwise the end is the departure
 // rounded up to the quarter hour (12:15 AM at the earliest, 11:45 PM at the latest), on the
-// reservation's own date.
+// reservation's own date, or the day after when that would end the stay before it began.
 QDateTime departureEnd(const QDateTime& start, const QDateTime& plannedEnd, const QTime& leftAt);
 
 // Marks the reservation departed and ends its stay as departureEnd says.

@@ -59,7 +59,9 @@ ReservationPanel::ReservationPanel(Session& session, QWidget* parent)
 
     cmdResOk = new QPushButton(QStringLiteral("Complete &Reservation"), frame());
     cmdResOk->setObjectName(QStringLiteral("cmdResOk"));
-    cmdResOk->setStyleSheet(QStringLiteral("background-color: rgb(0,160,0); color: white;"));
+    cmdResOk->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0,160,0); color: white; } "
+                                          "QPushButton:disabled { background-color: rgb(160,200,160); "
+                                          "color: rgb(235,235,235); }"));
     cmdResCancel = new QPushButton(QStringLiteral("&Cancel Reservation"), frame());
     cmdResCancel->setObjectName(QStringLiteral("cmdResCancel"));
     cmdResCancel->setStyleSheet(QStringLiteral("background-color: rgb(200,0,0); color: white;"));
