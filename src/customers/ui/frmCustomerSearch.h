@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class Grid;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Session;
+
+// Finds a customer by name while the user types. Opens with the session's CustomerSearchText
+// and answers through SelectedCustomerId: the chosen customer's id, or "-1".
+class frmCustomerSearch : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmCustomerSearch(Session& session, QWidget* parent = nullptr);
+
+    // Lists the customers matching the name; the last match becomes the current row.
+    void DoSearch(const QString& name);
+
+    QLabel* lblHeading;
+    QLabel* lblInstructions;
+    QLineEdit* txtCustomerName;
+    QPushButton* Command1;
+    Grid* g;
+    QPushButton* cdmOk;
+    QPushButton* cmdCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setUpGrid();
+    void chooseCurrentRow();
+
+    Session& m_session;
+};
