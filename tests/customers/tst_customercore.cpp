@@ -3,6 +3,7 @@
 #include "app/core/Seams.h"
 #include "customers/core/CustomerHistory.h"
 #include "customers/core/CustomerList.h"
+#include "customers/core/CustomerSearch.h"
 #include "customers/core/CustomerStore.h"
 #include "data/core/Values.h"
 #include "output/core/TextHandOff.h"
@@ -94,7 +95,6 @@ void TestCustomerCore::listOrder()
     addPerson(ts.db(), {"Cy", "Brown", "1 Ash Row", "", "B2", "555-2"});
     addPerson(ts.db(), {"Bob", "Adams", "2 Beech Lane", "", "A1", "555-3"});
     addPerson(ts.db(), {"Ann", "Adams", "3 Cedar Way", "", "C3", "555-1"});
-    QCOMPARE(CustomerList::totalCustomers(ts.db()), 3);
     QCOMPARE(namesOf(ts.db(), CustomerList::orderedIds(ts.db(), sortColumn)), names);
 }
 
@@ -136,7 +136,13 @@ void TestCustomerCore::search_data()
     QTest::newRow("percent is literal") << "100%" << QStringList{"Mr Deal 100%"};
     QTest::newRow("underscore is literal") << "a_b" << QStringList{"Mr a_b Under"};
     QTest::newRow("backslash is literal") << "x\\y" << QStringList{"Mr x\\y Slash"};
+    QTest::newRow("case is ignored, accents too") << "ÉLO" << QStringList{"Mr Éloïse Ng"};
+    QTest::newRow("leading space is a single word") << " doe" << QStringList{"Mr John Doe"};
     QTest::newRow("nothing matches") << "zzz" << QStringList{};
+    QTest::newRow("empty text lists every name")
+        << "" << QStringList{"Mr Deal 100%",  "Mr Deal 1000",  "Mr John Doe",     "Mr Éloïse Ng",
+                             "Mr Pat O'Neil", "Mr Pat ONeil",  "Mr Johnny Oakes", "Mr x\\y Slash",
+                             "Mr xy Slash",   "Mr Anna Smith", "Mr a_b Under",    "Mr axb Under"};
 }
 
 void TestCustomerCore::search()
@@ -155,9 +161,15 @@ void TestCustomerCore::search()
                                                                           {"a_b", "Under"},
                                                                           {"axb", "Under"},
                                                                           {"x\\y", "Slash"},
-                                                                          {"xy", "Slash"}})
+                                                                          {"xy", "Slash"},
+                                                                          {"Éloïse", "Ng"}})
         Fixture::addCustomer(ts.db(), first, last);
-    QCOMPARE(namesOf(ts.db(), CustomerList::search(ts.db(), text)), names);
+    // A customer without any name is found by no word.
+    ts.db().execute(
+        QStringLiteral("INSERT INTO customer (firstname, lastname) VALUES (NULL, NULL)"));
+    const CustomerSearch::NameIndex index(ts.db());
+    QCOMPARE(index.size(), 13);
+    QCOMPARE(namesOf(ts.db(), index.find(text)), names);
 }
 
 void TestCustomerCore::searchNeverListsThePlaceholder()
@@ -168,8 +180,10 @@ void TestCustomerCore::searchNeverListsThePlaceholder()
                                    "WHERE id = 1"));
     const qint64 real =
         Fixture::addCustomer(ts.db(), QStringLiteral("Sam"), QStringLiteral("Smith"));
-    QCOMPARE(CustomerList::search(ts.db(), QStringLiteral("Smith")), QVector<qint64>{real});
-    QCOMPARE(CustomerList::search(ts.db(), QStringLiteral("Sam Smith")), QVector<qint64>{real});
+    const CustomerSearch::NameIndex index(ts.db());
+    QCOMPARE(index.size(), 1);
+    QCOMPARE(index.find(QStringLiteral("Smith")), QVector<qint64>{real});
+    QCOMPARE(index.find(QStringLiteral("Sam Smith")), QVector<qint64>{real});
     QCOMPARE(CustomerList::orderedIds(ts.db(), {}), QVector<qint64>{real});
 }
 

@@ -163,8 +163,13 @@ void TestCustomerSearch::openedWithNameAndConfirmedUntouchedChoosesNothing()
     frmCustomerSearch dialog(m_ts->session());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("txtCustomerName"));
     QCOMPARE(box->text(), QStringLiteral("Smith"));
+    // The caret waits after the caller's text, which stays unselected.
+    QVERIFY(box->hasFocus());
+    QVERIFY(!box->hasSelectedText());
+    QCOMPARE(box->cursorPosition(), 5);
     // The caller's name is already searched, but no row is chosen yet.
     QCOMPARE(dialog.g->dataRows(), 2);
     QCOMPARE(dialog.g->currentGridRow(), 0);

@@ -81,21 +81,6 @@ QVector<QStringList> cellsFor(const Database& db, const QVector<qint64>& ids, Ma
     return cells;
 }
 
-// The word as a LIKE pattern matching it anywhere, its own % _ and \ taken literally.
-QString containsPattern(const QString& word)
-{
-    QString escaped;
-    escaped.reserve(word.size() + 2);
-    escaped += QLatin1Char('%');
-    for (const QChar c : word) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    escaped += QLatin1Char('%');
-    return escaped;
-}
-
 QVector<qint64> readIds(QSqlQuery q)
 {
     QVector<qint64> ids;
@@ -120,11 +105,6 @@ QString sortColumnForHeading(int column)
     }
 }
 
-qint64 totalCustomers(const Database& db)
-{
-    return db.scalar(QStringLiteral("SELECT count(*) FROM customer")).toLongLong() - 1;
-}
-
 QVector<qint64> orderedIds(const Database& db, const QString& sortColumn)
 {
     return readIds(
@@ -144,29 +124,6 @@ QVector<QStringList> searchCells(const Database& db, const QVector<qint64>& ids)
     return cellsFor(db, ids, [](const Summary& s) {
         return QStringList{nameCell(s), s.address1, s.postcode, s.phone};
     });
-}
-
-SearchWords splitSearchText(const QString& text)
-{
-    const qsizetype space = text.indexOf(QLatin1Char(' '));
-    SearchWords words;
-    words.first = space < 0 ? text : text.left(space);
-    words.last = space < 0 ? QString() : text.mid(space + 1);
-    // One word, whichever side of a stray space it stands, is looked for in both names.
-    if (words.last.isEmpty())
-        words.last = words.first;
-    else if (words.first.isEmpty())
-        words.first = words.last;
-    return words;
-}
-
-QVector<qint64> search(const Database& db, const QString& text)
-{
-    const SearchWords words = splitSearchText(text);
-    return readIds(db.query(
-        QStringLiteral("SELECT id FROM customer WHERE (firstname LIKE ? ESCAPE '\\' OR "
-                       "lastname LIKE ? ESCAPE '\\') AND id<>? ORDER BY lastname, firstname, id"),
-        {containsPattern(words.first), containsPattern(words.last), PlaceholderId}));
 }
 
 } // namespace CustomerList

@@ -21,10 +21,9 @@ inline const QString SortByPhone = QStringLiteral("phone");
 // The sort column chosen by a click on the heading of grid column 0 to 3.
 QString sortColumnForHeading(int column);
 
-// Every customer on file less the placeholder.
-qint64 totalCustomers(const Database& db);
 // Ids of every customer but the placeholder, ascending by the sort column (an unknown column
-// sorts by name); ties keep the order in which the customers were added.
+// sorts by name); ties keep the order in which the customers were added. Their number is the
+// list's total.
 QVector<qint64> orderedIds(const Database& db, const QString& sortColumn);
 
 // The list's cells for each id, in the order given: name, address (line 2 joined with ", "
@@ -32,17 +31,5 @@ QVector<qint64> orderedIds(const Database& db, const QString& sortColumn);
 QVector<QStringList> listCells(const Database& db, const QVector<qint64>& ids);
 // The search dialog's cells: name, address line 1, postcode, phone.
 QVector<QStringList> searchCells(const Database& db, const QVector<qint64>& ids);
-
-// The two words a search text stands for: the text before its first space is looked for in
-// first names, the rest in last names. A single word is looked for in both.
-struct SearchWords {
-    QString first;
-    QString last;
-};
-SearchWords splitSearchText(const QString& text);
-// Customers (never the placeholder) whose first name contains the first word or whose last
-// name contains the last word, taken literally and ignoring case, ordered by last name, first
-// name.
-QVector<qint64> search(const Database& db, const QString& text);
 
 } // namespace CustomerList

@@ -35,6 +35,9 @@ QVector<GridModel::Row> rowsFor(const QVector<qint64>& ids)
 void setColumns(Grid* grid, const QStringList& headings, const QVector<int>& widthsTwips)
 {
     GridModel* model = grid->gridModel();
+    // One line per customer keeps long lists compact.
+    grid->setWordWrap(false);
+    grid->setRowHeightTwips(300);
     model->setHeaders(headings);
     model->setHeaderAlignment(Qt::AlignCenter);
     for (int c = 0; c < headings.size(); ++c) {

@@ -15,7 +15,8 @@ using CellReader = std::function<QVector<QStringList>(const QVector<qint64>& ids
 void readCellsWith(GridModel* model, CellReader reader);
 // Rows carrying the ids as their row data, cells still to be read.
 QVector<GridModel::Row> rowsFor(const QVector<qint64>& ids);
-// Headings centred, cells left-aligned and centred vertically, widths in twips.
+// Headings centred, cells left-aligned and centred vertically on one-line rows, widths in
+// twips.
 void setColumns(Grid* grid, const QStringList& headings, const QVector<int>& widthsTwips);
 
 } // namespace CustomerGridRows

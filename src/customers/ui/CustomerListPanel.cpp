@@ -86,16 +86,14 @@ void CustomerListPanel::setUpGrid()
 int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdToSelect)
 {
     QVector<qint64> ids;
-    qint64 total = 0;
     try {
-        total = CustomerList::totalCustomers(m_session.db());
         ids = CustomerList::orderedIds(m_session.db(), CustomerSortColumn);
     } catch (const DbError& e) {
         m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
                                    e.description());
     }
     gcust->setUpdatesEnabled(false);
-    lblTotalCustomers->setText(QString::number(total));
+    lblTotalCustomers->setText(QString::number(ids.size()));
     gcust->gridModel()->setRows(CustomerGridRows::rowsFor(ids));
     const int at = ids.indexOf(customerIdToSelect);
     if (at >= 0)

@@ -5,9 +5,8 @@
 #include "customers/core/CustomerList.h"
 #include "customers/ui/CustomerGridRows.h"
 
-#include <QGridLayout>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +66,12 @@ frmCustomerSearch::frmCustomerSearch(Session& session, QWidget* parent)
     layout->addLayout(buttons);
 
     setUpGrid();
+    try {
+        m_names.emplace(m_session.db());
+    } catch (const DbError& e) {
+        m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
+                                   e.description());
+    }
     // The list follows every change of the name, the caller's starting text included.
     connect(txtCustomerName, &QLineEdit::textChanged, this, &frmCustomerSearch::DoSearch);
     connect(cdmOk, &QPushButton::clicked, this, &frmCustomerSearch::chooseCurrentRow);
@@ -101,13 +106,7 @@ void frmCustomerSearch::setUpGrid()
 
 void frmCustomerSearch::DoSearch(const QString& name)
 {
-    QVector<qint64> ids;
-    try {
-        ids = CustomerList::search(m_session.db(), name);
-    } catch (const DbError& e) {
-        m_session.prompter().error(QStringLiteral("Unable to search the customers: ") +
-                                   e.description());
-    }
+    const QVector<qint64> ids = m_names ? m_names->find(name) : QVector<qint64>();
     g->gridModel()->setRows(CustomerGridRows::rowsFor(ids));
     g->selectGridRow(g->dataRows());
 }
@@ -119,9 +118,13 @@ void frmCustomerSearch::chooseCurrentRow()
     accept();
 }
 
-void frmCustomerSearch::showEvent(QShowEvent* event)
+void frmCustomerSearch::changeEvent(QEvent* event)
 {
-    QDialog::showEvent(event);
-    txtCustomerName->setFocus();
-    txtCustomerName->end(false);
+    QDialog::changeEvent(event);
+    // Once active, the user types on after the caller's text rather than over it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        txtCustomerName->setFocus(Qt::ActiveWindowFocusReason);
+        txtCustomerName->deselect();
+        txtCustomerName->end(false);
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "customers/core/CustomerSearch.h"
+
 #include <QDialog>
+#include <optional>
 
 class Grid;
 class QLabel;
@@ -28,11 +31,13 @@ public:
     QPushButton* cmdCancel;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void setUpGrid();
     void chooseCurrentRow();
 
     Session& m_session;
+    // The names searched while the dialog is open.
+    std::optional<CustomerSearch::NameIndex> m_names;
 };
