@@ -92,16 +92,17 @@ const QString Keystrokes[] = {QStringLiteral("S"),       QStringLiteral("Smi"),
                               QStringLiteral("Smith"),   QStringLiteral("John Smith"),
                               QStringLiteral("O'Brien"), QStringLiteral("zzz")};
 
-// RefreshCustomerScreen's data step: the ordered ids (their number is the total) and the
-// grid's rows.
+// RefreshCustomerScreen's data step: the number of customers, the grid's rows, and the first
+// screen of rows read as it is drawn.
 void BM_CustomerListData(benchmark::State& state)
 {
     const Database& db = file().session.db();
     const QString& sort = SortColumns[state.range(0)];
     qint64 rows = 0;
     for (auto _ : state) {
-        QVector<GridModel::Row> grid =
-            CustomerGridRows::rowsFor(CustomerList::orderedIds(db, sort));
+        QVector<GridModel::Row> grid = CustomerGridRows::emptyRows(CustomerList::listedCount(db));
+        const QVector<qint64> shown = CustomerList::idsAt(db, sort, 0, GridModel::FillBlock);
+        benchmark::DoNotOptimize(CustomerList::listCells(db, shown));
         rows = grid.size();
         benchmark::DoNotOptimize(grid.data());
     }
@@ -110,14 +111,31 @@ void BM_CustomerListData(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListData)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The whole refresh on the screen: list, total, model reset and the current row.
+// The refresh that selects a saved customer: finding its row, here one near the end.
+void BM_CustomerListPosition(benchmark::State& state)
+{
+    const Database& db = file().session.db();
+    const QString& sort = SortColumns[state.range(0)];
+    const qint64 last =
+        CustomerList::idsAt(db, sort, CustomerList::listedCount(db) - 1, 1).value(0);
+    qint64 position = 0;
+    for (auto _ : state)
+        position = CustomerList::positionOf(db, sort, last).value_or(-1);
+    state.counters["row"] = double(position + 1);
+    state.SetLabel((sort.isEmpty() ? QStringLiteral("name") : sort).toStdString());
+}
+BENCHMARK(BM_CustomerListPosition)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The whole refresh on the screen: total, model reset, the current row and its block read.
 void BM_RefreshCustomerScreen(benchmark::State& state)
 {
     CustomerListPanel panel(file().session);
     panel.resize(1000, 700);
     panel.show();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(panel.RefreshCustomerScreen(1, 0));
+    for (auto _ : state) {
+        panel.RefreshCustomerScreen(1, 0);
+        benchmark::DoNotOptimize(panel.gcust->cellText(1, 0));
+    }
     state.counters["rows"] = double(panel.gcust->dataRows());
 }
 BENCHMARK(BM_RefreshCustomerScreen)->Unit(benchmark::kMillisecond);
@@ -165,19 +183,19 @@ void BM_DoSearchDialog(benchmark::State& state)
 }
 BENCHMARK(BM_DoSearchDialog)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Scrolling: the cells of one block of rows read for display.
+// Scrolling: one block of rows read for display, at the start, the middle and the end.
 void BM_ReadShownBlock(benchmark::State& state)
 {
     const Database& db = file().session.db();
-    const QVector<qint64> ids = CustomerList::orderedIds(db, {});
-    int start = 0;
+    const qint64 first =
+        (CustomerList::listedCount(db) - GridModel::FillBlock) * state.range(0) / 2;
     for (auto _ : state) {
-        const QVector<qint64> block = ids.mid(start, GridModel::FillBlock);
-        benchmark::DoNotOptimize(CustomerList::listCells(db, block));
-        start = (start + 7919) % (ids.size() - GridModel::FillBlock);
+        const QVector<qint64> ids = CustomerList::idsAt(db, {}, first, GridModel::FillBlock);
+        benchmark::DoNotOptimize(CustomerList::listCells(db, ids));
     }
+    state.counters["row"] = double(first + 1);
 }
-BENCHMARK(BM_ReadShownBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadShownBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -53,6 +53,8 @@ class TestCustomerCore : public QObject
 private slots:
     void listOrder_data();
     void listOrder();
+    void pagesAndPositionsFollowTheOrder_data();
+    void pagesAndPositionsFollowTheOrder();
     void listCellsJoinAddressLineTwoOnlyWhenPresent();
     void search_data();
     void search();
@@ -95,7 +97,43 @@ void TestCustomerCore::listOrder()
     addPerson(ts.db(), {"Cy", "Brown", "1 Ash Row", "", "B2", "555-2"});
     addPerson(ts.db(), {"Bob", "Adams", "2 Beech Lane", "", "A1", "555-3"});
     addPerson(ts.db(), {"Ann", "Adams", "3 Cedar Way", "", "C3", "555-1"});
-    QCOMPARE(namesOf(ts.db(), CustomerList::orderedIds(ts.db(), sortColumn)), names);
+    QCOMPARE(CustomerList::listedCount(ts.db()), 3);
+    QCOMPARE(namesOf(ts.db(), CustomerList::idsAt(ts.db(), sortColumn, 0, -1)), names);
+}
+
+void TestCustomerCore::pagesAndPositionsFollowTheOrder_data()
+{
+    QTest::addColumn<QString>("sortColumn");
+    for (const QString& column : {CustomerList::SortByName, CustomerList::SortByAddress,
+                                  CustomerList::SortByPostcode, CustomerList::SortByPhone})
+        QTest::newRow(column.isEmpty() ? "name" : qPrintable(column)) << column;
+}
+
+void TestCustomerCore::pagesAndPositionsFollowTheOrder()
+{
+    QFETCH(QString, sortColumn);
+    TestSession ts;
+    ts.openDatabase();
+    // Missing and empty values, ties and case differences in every sort column.
+    const QVariant none;
+    const QVariantList lasts = {none, "", "Adams", "adams", "Adams", none, "Zed", "Adams"};
+    const QVariantList firsts = {"Al", none, "Bo", "Bo", none, none, "", "Bo"};
+    const QVariantList texts = {none, "", "B", "a", "B", "B", none, "C"};
+    for (int i = 0; i < lasts.size(); ++i) {
+        const QVariant text = texts[(i * 3) % texts.size()];
+        ts.db().insert(QStringLiteral("Customer"), {{QStringLiteral("LastName"), lasts[i]},
+                                                    {QStringLiteral("FirstName"), firsts[i]},
+                                                    {QStringLiteral("Address1"), texts[i]},
+                                                    {QStringLiteral("PostCode"), text},
+                                                    {QStringLiteral("Phone"), texts[7 - i]}});
+    }
+    const QVector<qint64> all = CustomerList::idsAt(ts.db(), sortColumn, 0, -1);
+    QCOMPARE(all.size(), lasts.size());
+    for (int i = 0; i < all.size(); ++i)
+        QCOMPARE(CustomerList::positionOf(ts.db(), sortColumn, all[i]), std::optional<qint64>(i));
+    QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 3, 4), all.mid(3, 4));
+    QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 6, 10), all.mid(6));
+    QCOMPARE(CustomerList::positionOf(ts.db(), sortColumn, 999), std::nullopt);
 }
 
 void TestCustomerCore::listCellsJoinAddressLineTwoOnlyWhenPresent()
@@ -140,9 +178,10 @@ void TestCustomerCore::search_data()
     QTest::newRow("leading space is a single word") << " doe" << QStringList{"Mr John Doe"};
     QTest::newRow("nothing matches") << "zzz" << QStringList{};
     QTest::newRow("empty text lists every name")
-        << "" << QStringList{"Mr Deal 100%",  "Mr Deal 1000",  "Mr John Doe",     "Mr Éloïse Ng",
-                             "Mr Pat O'Neil", "Mr Pat ONeil",  "Mr Johnny Oakes", "Mr x\\y Slash",
-                             "Mr xy Slash",   "Mr Anna Smith", "Mr a_b Under",    "Mr axb Under"};
+        << "" << QStringList{"Mr  ",          "Mr Deal 100%",  "Mr Deal 1000",  "Mr John Doe",
+                             "Mr Éloïse Ng",  "Mr Pat O'Neil", "Mr Pat ONeil",  "Mr Johnny Oakes",
+                             "Mr x\\y Slash", "Mr xy Slash",   "Mr Anna Smith", "Mr a_b Under",
+                             "Mr axb Under"};
 }
 
 void TestCustomerCore::search()
@@ -162,13 +201,14 @@ void TestCustomerCore::search()
                                                                           {"axb", "Under"},
                                                                           {"x\\y", "Slash"},
                                                                           {"xy", "Slash"},
-                                                                          {"Éloïse", "Ng"}})
+                                                                          {"Éloïse", "Ng"},
+                                                                          {"", ""}})
         Fixture::addCustomer(ts.db(), first, last);
     // A customer without any name is found by no word.
     ts.db().execute(
         QStringLiteral("INSERT INTO customer (firstname, lastname) VALUES (NULL, NULL)"));
     const CustomerSearch::NameIndex index(ts.db());
-    QCOMPARE(index.size(), 13);
+    QCOMPARE(index.size(), 14);
     QCOMPARE(namesOf(ts.db(), index.find(text)), names);
 }
 
@@ -184,7 +224,9 @@ void TestCustomerCore::searchNeverListsThePlaceholder()
     QCOMPARE(index.size(), 1);
     QCOMPARE(index.find(QStringLiteral("Smith")), QVector<qint64>{real});
     QCOMPARE(index.find(QStringLiteral("Sam Smith")), QVector<qint64>{real});
-    QCOMPARE(CustomerList::orderedIds(ts.db(), {}), QVector<qint64>{real});
+    QCOMPARE(CustomerList::idsAt(ts.db(), {}, 0, -1), QVector<qint64>{real});
+    QCOMPARE(CustomerList::listedCount(ts.db()), 1);
+    QCOMPARE(CustomerList::positionOf(ts.db(), {}, 1), std::nullopt);
 }
 
 void TestCustomerCore::insertAndUpdateStoreTextsUnchanged()

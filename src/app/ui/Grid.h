@@ -23,9 +23,9 @@ public:
         QColor foreground;
     };
 
-    // Fills the cells of model rows [first, first + count) in place. Rows given with their row
-    // data only are filled this way when first read, a block at a time, so a list of 100,000
-    // records costs one small row each until it is shown.
+    // Fills model rows [first, first + count) in place: their cells, and their row data when
+    // it is not known yet. Rows given without cells are filled this way when first read, a
+    // block at a time, so a list of 100,000 records costs one small row each until it is shown.
     using RowFiller = std::function<void(QVector<Row>& rows, int first, int count)>;
     static constexpr int FillBlock = 128;
 
@@ -44,7 +44,7 @@ public:
     void clearRows() { setRows({}); }
     // The row with its cells (filled first when they are still to come).
     const Row& row(int modelRow) const;
-    qint64 rowData(int modelRow) const { return m_rows.at(modelRow).data; }
+    qint64 rowData(int modelRow) const { return row(modelRow).data; }
     // Rows set afterwards without cells are filled by the filler; an empty filler turns it off.
     void setRowFiller(RowFiller filler) { m_filler = std::move(filler); }
     void setRowColours(int modelRow, const QColor& background, const QColor& foreground);

@@ -15,16 +15,17 @@ struct Summary {
     QString salutation, firstName, lastName, address1, address2, postcode, phone;
 };
 
-QString orderClause(const QString& sortColumn)
+// The columns a sort orders by, before the id that breaks ties. Only these fixed names ever
+// reach a statement.
+QStringList sortKeys(const QString& sortColumn)
 {
-    // Only these fixed texts ever reach the statement.
     if (sortColumn == SortByAddress)
-        return QStringLiteral("ORDER BY address1, id");
+        return {QStringLiteral("address1")};
     if (sortColumn == SortByPostcode)
-        return QStringLiteral("ORDER BY postcode, id");
+        return {QStringLiteral("postcode")};
     if (sortColumn == SortByPhone)
-        return QStringLiteral("ORDER BY phone, id");
-    return QStringLiteral("ORDER BY lastname, firstname, id");
+        return {QStringLiteral("phone")};
+    return {QStringLiteral("lastname"), QStringLiteral("firstname")};
 }
 
 QHash<qint64, Summary> readSummaries(const Database& db, const QVector<qint64>& ids)
@@ -81,14 +82,6 @@ QVector<QStringList> cellsFor(const Database& db, const QVector<qint64>& ids, Ma
     return cells;
 }
 
-QVector<qint64> readIds(QSqlQuery q)
-{
-    QVector<qint64> ids;
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
-    return ids;
-}
-
 } // namespace
 
 QString sortColumnForHeading(int column)
@@ -105,11 +98,64 @@ QString sortColumnForHeading(int column)
     }
 }
 
-QVector<qint64> orderedIds(const Database& db, const QString& sortColumn)
+qint64 listedCount(const Database& db)
 {
-    return readIds(
-        db.query(QStringLiteral("SELECT id FROM customer WHERE id<>? ") + orderClause(sortColumn),
-                 {PlaceholderId}));
+    // Counting the whole table needs no scan; the placeholder is taken off when it is there.
+    return db
+        .scalar(QStringLiteral("SELECT (SELECT count(*) FROM customer) - "
+                               "(SELECT count(*) FROM customer WHERE id = ?)"),
+                {PlaceholderId})
+        .toLongLong();
+}
+
+QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count)
+{
+    QVector<qint64> ids;
+    QSqlQuery q = db.query(QStringLiteral("SELECT id FROM customer WHERE id<>? ORDER BY ") +
+                               sortKeys(sortColumn).join(QStringLiteral(", ")) +
+                               QStringLiteral(", id LIMIT ? OFFSET ?"),
+                           {PlaceholderId, count, first});
+    while (q.next())
+        ids.push_back(q.value(0).toLongLong());
+    return ids;
+}
+
+std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId)
+{
+    const QStringList keys = sortKeys(sortColumn);
+    QSqlQuery target = db.query(QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" FROM customer WHERE id = ? AND id<>?"),
+                                {customerId, PlaceholderId});
+    if (!target.next())
+        return std::nullopt;
+    QVariantList values;
+    for (int k = 0; k < keys.size(); ++k)
+        values << target.value(k);
+    target.finish();
+
+    // The customers sorting before the target, counted in index ranges: for each key, those
+    // equal on the keys before it and lower on this one (a missing value sorts first), then
+    // those equal on every key with a lower id.
+    QStringList counts;
+    QVariantList binds;
+    QString equalSoFar;
+    QVariantList equalBinds;
+    auto addCount = [&](const QString& condition, const QVariantList& conditionBinds) {
+        counts << QStringLiteral("(SELECT count(*) FROM customer WHERE id<>? AND ") + equalSoFar +
+                      condition + QLatin1Char(')');
+        binds << PlaceholderId << equalBinds << conditionBinds;
+    };
+    for (int k = 0; k < keys.size(); ++k) {
+        if (!values[k].isNull()) {
+            addCount(keys[k] + QStringLiteral(" IS NULL"), {});
+            addCount(keys[k] + QStringLiteral(" < ?"), {values[k]});
+        }
+        equalSoFar += keys[k] + QStringLiteral(" IS ? AND ");
+        equalBinds << values[k];
+    }
+    addCount(QStringLiteral("id < ?"), {customerId});
+    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), binds)
+        .toLongLong();
 }
 
 QVector<QStringList> listCells(const Database& db, const QVector<qint64>& ids)

@@ -4,9 +4,11 @@
 
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
-// The customer file as the list screen and the search dialog show it. Lists hand back ids in
-// order; the cells of a row are read separately, for the rows actually shown.
+// The customer list: every customer but the placeholder, in the order a heading click chose.
+// The list is read by position, a block of rows at a time as it is shown, so a refresh of
+// 100,000 customers reads only their number.
 namespace CustomerList
 {
 
@@ -21,10 +23,14 @@ inline const QString SortByPhone = QStringLiteral("phone");
 // The sort column chosen by a click on the heading of grid column 0 to 3.
 QString sortColumnForHeading(int column);
 
-// Ids of every customer but the placeholder, ascending by the sort column (an unknown column
-// sorts by name); ties keep the order in which the customers were added. Their number is the
-// list's total.
-QVector<qint64> orderedIds(const Database& db, const QString& sortColumn);
+// How many customers the list holds.
+qint64 listedCount(const Database& db);
+// Ids of the listed customers from 0-based position first on, at most count (all with -1),
+// ascending by the sort column (an unknown column sorts by name); ties keep the order in which
+// the customers were added.
+QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count);
+// The 0-based position of a customer in that order; nothing when the customer is not listed.
+std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId);
 
 // The list's cells for each id, in the order given: name, address (line 2 joined with ", "
 // when present), postcode, phone. An id no longer on file gets empty cells.

@@ -8,13 +8,27 @@ namespace CustomerSearch
 namespace
 {
 
-QString folded(const QVariant& value)
+// The same as QString::toCaseFolded, without its table look-ups for the usual plain-ASCII name.
+QString folded(const QString& text)
 {
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toCaseFolded();
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
+    }
+    return result;
+}
+
+QString foldedName(const QVariant& value)
+{
+    // An empty name is still a name (an empty word matches it); a missing one is not.
     if (value.isNull())
         return QString();
-    // An empty name is still a name: an empty word matches it.
-    const QString text = value.toString().toCaseFolded();
-    return text.isNull() ? QString(QLatin1String("")) : text;
+    const QString name = folded(value.toString());
+    return name.isNull() ? QString(QLatin1String("")) : name;
 }
 
 bool contains(const QString& name, const QString& word)
@@ -43,14 +57,15 @@ NameIndex::NameIndex(const Database& db)
                                           "WHERE id<>? ORDER BY lastname, firstname, id"),
                            {CustomerList::PlaceholderId});
     while (q.next())
-        m_entries.push_back({q.value(0).toLongLong(), folded(q.value(1)), folded(q.value(2))});
+        m_entries.push_back(
+            {q.value(0).toLongLong(), foldedName(q.value(1)), foldedName(q.value(2))});
 }
 
 QVector<qint64> NameIndex::find(const QString& text) const
 {
     const Words words = splitSearchText(text);
-    const QString first = words.first.toCaseFolded();
-    const QString last = words.last.toCaseFolded();
+    const QString first = folded(words.first);
+    const QString last = folded(words.last);
     QVector<qint64> ids;
     for (const Entry& e : m_entries) {
         if (contains(e.first, first) || contains(e.last, last))

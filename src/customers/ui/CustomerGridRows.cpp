@@ -5,22 +5,37 @@
 namespace CustomerGridRows
 {
 
-void readCellsWith(GridModel* model, CellReader reader)
+namespace
 {
-    model->setRowFiller(
-        [reader = std::move(reader)](QVector<GridModel::Row>& rows, int first, int count) {
-            QVector<qint64> ids;
-            ids.reserve(count);
+
+void fill(QVector<GridModel::Row>& rows, int first, int count, const IdReader& readIds,
+          const CellReader& readCells)
+{
+    try {
+        QVector<qint64> ids;
+        if (readIds) {
+            ids = readIds(first, count);
+        } else {
             for (int i = first; i < first + count; ++i)
                 ids << rows[i].data;
-            QVector<QStringList> cells;
-            try {
-                cells = reader(ids);
-            } catch (const DbError&) {
-                // Drawing cannot stop for a failed read; the rows show empty cells.
-            }
-            for (int i = 0; i < count && i < cells.size(); ++i)
-                rows[first + i].cells = cells[i];
+        }
+        const QVector<QStringList> cells = readCells(ids);
+        for (int i = 0; i < count && i < ids.size() && i < cells.size(); ++i) {
+            rows[first + i].data = ids[i];
+            rows[first + i].cells = cells[i];
+        }
+    } catch (const DbError&) {
+        // Drawing cannot stop for a failed read; the rows show empty cells.
+    }
+}
+
+} // namespace
+
+void readCellsWith(GridModel* model, CellReader cells)
+{
+    model->setRowFiller(
+        [cells = std::move(cells)](QVector<GridModel::Row>& rows, int first, int count) {
+            fill(rows, first, count, {}, cells);
         });
 }
 
@@ -30,6 +45,19 @@ QVector<GridModel::Row> rowsFor(const QVector<qint64>& ids)
     for (int i = 0; i < ids.size(); ++i)
         rows[i].data = ids[i];
     return rows;
+}
+
+void readPagesWith(GridModel* model, IdReader ids, CellReader cells)
+{
+    model->setRowFiller([ids = std::move(ids), cells = std::move(cells)](
+                            QVector<GridModel::Row>& rows, int first, int count) {
+        fill(rows, first, count, ids, cells);
+    });
+}
+
+QVector<GridModel::Row> emptyRows(qint64 count)
+{
+    return QVector<GridModel::Row>(static_cast<int>(std::max<qint64>(0, count)));
 }
 
 void setColumns(Grid* grid, const QStringList& headings, const QVector<int>& widthsTwips)

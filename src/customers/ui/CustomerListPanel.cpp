@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace
 {
@@ -77,27 +78,34 @@ void CustomerListPanel::setUpGrid()
                                  {2400, 1600, 1100, 1600});
     // The address takes the width the other columns leave.
     gcust->setFillColumn(1, 100);
-    const Database& db = m_session.db();
-    CustomerGridRows::readCellsWith(gcust->gridModel(), [&db](const QVector<qint64>& ids) {
-        return CustomerList::listCells(db, ids);
-    });
 }
 
 int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdToSelect)
 {
-    QVector<qint64> ids;
+    const Database& db = m_session.db();
+    // The rows are read in this order until the next refresh, whatever is clicked meanwhile.
+    m_listedSort = CustomerSortColumn;
+    qint64 count = 0;
+    std::optional<qint64> at;
     try {
-        ids = CustomerList::orderedIds(m_session.db(), CustomerSortColumn);
+        count = CustomerList::listedCount(db);
+        if (customerIdToSelect > 0)
+            at = CustomerList::positionOf(db, m_listedSort, customerIdToSelect);
     } catch (const DbError& e) {
         m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
                                    e.description());
     }
     gcust->setUpdatesEnabled(false);
-    lblTotalCustomers->setText(QString::number(ids.size()));
-    gcust->gridModel()->setRows(CustomerGridRows::rowsFor(ids));
-    const int at = ids.indexOf(customerIdToSelect);
-    if (at >= 0)
-        rowToSelect = at + 1;
+    lblTotalCustomers->setText(QString::number(count));
+    CustomerGridRows::readPagesWith(
+        gcust->gridModel(),
+        [&db, sort = m_listedSort](int first, int n) {
+            return CustomerList::idsAt(db, sort, first, n);
+        },
+        [&db](const QVector<qint64>& ids) { return CustomerList::listCells(db, ids); });
+    gcust->gridModel()->setRows(CustomerGridRows::emptyRows(count));
+    if (at)
+        rowToSelect = static_cast<int>(*at) + 1;
     if (rowToSelect > gcust->dataRows())
         rowToSelect = gcust->dataRows();
     gcust->selectGridRow(rowToSelect);
@@ -115,15 +123,20 @@ qint64 CustomerListPanel::ChooseCustomerToFind()
 
 bool CustomerListPanel::SelectCustomerRow(qint64 customerId)
 {
-    for (int row = 1; row <= gcust->dataRows(); ++row) {
-        if (gcust->rowData(row) != customerId)
-            continue;
-        gcust->selectGridRow(row);
-        if (!gcust->isRowVisible(row))
-            gcust->scrollRowToTop(row);
-        return true;
+    std::optional<qint64> at;
+    try {
+        at = CustomerList::positionOf(m_session.db(), m_listedSort, customerId);
+    } catch (const DbError& e) {
+        m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
+                                   e.description());
     }
-    return false;
+    if (!at || *at >= gcust->dataRows())
+        return false;
+    const int row = static_cast<int>(*at) + 1;
+    gcust->selectGridRow(row);
+    if (!gcust->isRowVisible(row))
+        gcust->scrollRowToTop(row);
+    return true;
 }
 
 qint64 CustomerListPanel::selectedCustomerId() const

@@ -51,4 +51,6 @@ private:
     qint64 selectedCustomerId() const;
 
     Session& m_session;
+    // The order of the rows listed now.
+    QString m_listedSort;
 };
