@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
@@ -18,6 +19,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
+    if (role == Qt::DisplayRole)
+        row(index.row()); // fills the row's block when its cells are still to come
     const Row& r = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole: {
@@ -75,6 +78,22 @@ void GridModel::setRows(QVector<Row> rows)
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+const GridModel::Row& GridModel::row(int modelRow) const
+{
+    const Row& r = m_rows.at(modelRow);
+    if (!m_filler || !r.cells.isEmpty())
+        return r;
+    const int first = modelRow - modelRow % FillBlock;
+    const int count = std::min<int>(FillBlock, m_rows.size() - first);
+    m_filler(m_rows, first, count);
+    // A row the filler could not fill shows empty cells rather than asking again.
+    for (int i = first; i < first + count; ++i) {
+        if (m_rows[i].cells.isEmpty())
+            m_rows[i].cells = QStringList(std::max(1, columnCount()), QString());
+    }
+    return m_rows.at(modelRow);
 }
 
 void GridModel::setRowColours(int modelRow, const QColor& background, const QColor& foreground)
@@ -145,7 +164,7 @@ qint64 Grid::rowData(int gridRow) const
 {
     if (gridRow < 1 || gridRow > m_model->rowCount())
         return 0;
-    return m_model->row(gridRow - 1).data;
+    return m_model->rowData(gridRow - 1);
 }
 
 QString Grid::cellText(int gridRow, int column) const

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QTableView>
 #include <QVector>
+#include <functional>
 
 // The list control of every screen: a header row and rows of text cells, each row carrying
 // one number (its "row data", normally a record id). Cells are plain strings in one vector,
@@ -22,6 +23,12 @@ public:
         QColor foreground;
     };
 
+    // Fills model rows [first, first + count) in place: their cells, and their row data when
+    // it is not known yet. Rows given without cells are filled this way when first read, a
+    // block at a time, so a list of 100,000 records costs one small row each until it is shown.
+    using RowFiller = std::function<void(QVector<Row>& rows, int first, int count)>;
+    static constexpr int FillBlock = 128;
+
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -35,7 +42,11 @@ public:
     void setHeaderAlignment(Qt::Alignment alignment) { m_headerAlignment = alignment; }
     void setRows(QVector<Row> rows);
     void clearRows() { setRows({}); }
-    const Row& row(int modelRow) const { return m_rows.at(modelRow); }
+    // The row with its cells (filled first when they are still to come).
+    const Row& row(int modelRow) const;
+    qint64 rowData(int modelRow) const { return row(modelRow).data; }
+    // Rows set afterwards without cells are filled by the filler; an empty filler turns it off.
+    void setRowFiller(RowFiller filler) { m_filler = std::move(filler); }
     void setRowColours(int modelRow, const QColor& background, const QColor& foreground);
     void setCellText(int modelRow, int column, const QString& text);
 
@@ -43,7 +54,8 @@ private:
     QStringList m_headers;
     QVector<Qt::Alignment> m_alignments;
     Qt::Alignment m_headerAlignment = Qt::AlignHCenter | Qt::AlignTop;
-    QVector<Row> m_rows;
+    mutable QVector<Row> m_rows;
+    RowFiller m_filler;
 };
 
 // The view: whole-row selection, rows numbered from 1 as on screen (row 0 is the header).

@@ -3,6 +3,7 @@
 #include "app/core/Session.h"
 #include "app/ui/DesktopSeams.h"
 #include "app/ui/Grid.h"
+#include "customers/ui/CustomerCommands.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
 #include "data/core/Lookups.h"
@@ -248,6 +249,7 @@ void frmMain::connectCommands()
             [this] { editFocused("selectAll"); });
     connect(action(QStringLiteral("mnuEditClear")), &QAction::triggered, this,
             [this] { clearFocused(); });
+    connectCustomerCommands(*this);
 }
 
 void frmMain::editFocused(const char* slot)
@@ -371,6 +373,12 @@ void frmMain::ShowScreen(int screen)
     }
     m_session.CurrentScreen = screen;
     ForceResizeEvent();
+}
+
+void frmMain::ShowReservationEditScreen(qint64 reservationId)
+{
+    // Editing a stored reservation on the form is not part of this build yet.
+    Q_UNUSED(reservationId);
 }
 
 void frmMain::LoadVenues()

@@ -34,6 +34,9 @@ public:
     void Unload();
 
     void ShowScreen(int screen);
+    // Opens a stored reservation on the reservation form (the customer history's "Edit
+    // Resevation" hands its choice over here).
+    void ShowReservationEditScreen(qint64 reservationId);
     void ForceResizeEvent();
     void SetupToolbar(int screenWidth);
     void SetupToolbar();

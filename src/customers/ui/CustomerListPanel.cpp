@@ -1,7 +1,219 @@
 #include "customers/ui/CustomerListPanel.h"
 
+#include "app/core/Session.h"
+#include "app/ui/Grid.h"
+#include "customers/core/CustomerList.h"
+#include "customers/core/CustomerStore.h"
+#include "customers/ui/CustomerGridRows.h"
+#include "customers/ui/frmCustomerHistory.h"
+#include "customers/ui/frmCustomerSearch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace
+{
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+} // namespace
+
 CustomerListPanel::CustomerListPanel(Session& session, QWidget* parent)
     : Panel(QStringLiteral("picViewCustomers"), QStringLiteral("View Customers"), 6, parent),
       m_session(session)
 {
+    QWidget* area = frame();
+    lblInstructions = new QLabel(
+        QStringLiteral("Instructions - you are currently viewing your customer list. To add a new "
+                       "customer click the Add Customer button or to edit a customer select the "
+                       "the customer from the list and click the View/Edit Customer button."),
+        area);
+    lblInstructions->setObjectName(QStringLiteral("lblViewCustInstructions"));
+    lblInstructions->setWordWrap(true);
+
+    gcust = new Grid(area);
+    gcust->setObjectName(QStringLiteral("gcust"));
+    lblTotalCustomers = new QLabel(QStringLiteral("0"), area);
+    lblTotalCustomers->setObjectName(QStringLiteral("lblTotalCustomers"));
+    auto* total = new QHBoxLayout;
+    total->addStretch();
+    total->addWidget(new QLabel(QStringLiteral("Total Customers:"), area));
+    total->addWidget(lblTotalCustomers);
+
+    this->area()->addWidget(lblInstructions);
+    this->area()->addWidget(gcust, 1);
+    this->area()->addLayout(total);
+
+    cmdCreateCustomer = button(area, "cmdCreateCustomer", QStringLiteral("Add Customer"));
+    cmdEditCustomer = button(area, "cmdEditCustomer", QStringLiteral("View/Edit Customer"));
+    cmdCustomerHistory = button(area, "cmdCustomerHistory", QStringLiteral("View History"));
+    cmdDeleteCustomer = button(area, "cmdDeleteCustomer", QStringLiteral("Delete Customer"));
+    for (QPushButton* b :
+         {cmdCreateCustomer, cmdEditCustomer, cmdCustomerHistory, cmdDeleteCustomer})
+        buttonStrip()->addWidget(b);
+    buttonStrip()->addStretch();
+
+    setUpGrid();
+    connect(cmdCreateCustomer, &QPushButton::clicked, this, &CustomerListPanel::addCustomer);
+    connect(cmdEditCustomer, &QPushButton::clicked, this, &CustomerListPanel::editCustomer);
+    connect(cmdCustomerHistory, &QPushButton::clicked, this, &CustomerListPanel::showHistory);
+    connect(cmdDeleteCustomer, &QPushButton::clicked, this, &CustomerListPanel::deleteCustomer);
+    connect(gcust, &Grid::headerClicked, this, &CustomerListPanel::sortByHeading);
+    connect(gcust, &Grid::rowDoubleClicked, this, &CustomerListPanel::editCustomer);
+}
+
+void CustomerListPanel::setUpGrid()
+{
+    CustomerGridRows::setColumns(gcust,
+                                 {QStringLiteral("Name"), QStringLiteral("Address"),
+                                  QStringLiteral("Postcode"), QStringLiteral("Phone")},
+                                 {2400, 1600, 1100, 1600});
+    // The address takes the width the other columns leave.
+    gcust->setFillColumn(1, 100);
+}
+
+int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdToSelect)
+{
+    const Database& db = m_session.db();
+    // The rows are read in this order until the next refresh, whatever is clicked meanwhile.
+    m_listedSort = CustomerSortColumn;
+    qint64 count = 0;
+    std::optional<qint64> at;
+    try {
+        count = CustomerList::listedCount(db);
+        if (customerIdToSelect > 0)
+            at = CustomerList::positionOf(db, m_listedSort, customerIdToSelect);
+    } catch (const DbError& e) {
+        m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
+                                   e.description());
+    }
+    gcust->setUpdatesEnabled(false);
+    lblTotalCustomers->setText(QString::number(count));
+    CustomerGridRows::readPagesWith(
+        gcust->gridModel(),
+        [&db, sort = m_listedSort](int first, int n) {
+            return CustomerList::idsAt(db, sort, first, n);
+        },
+        [&db](const QVector<qint64>& ids) { return CustomerList::listCells(db, ids); });
+    gcust->gridModel()->setRows(CustomerGridRows::emptyRows(count));
+    if (at)
+        rowToSelect = static_cast<int>(*at) + 1;
+    if (rowToSelect > gcust->dataRows())
+        rowToSelect = gcust->dataRows();
+    gcust->selectGridRow(rowToSelect);
+    gcust->setUpdatesEnabled(true);
+    return gcust->currentGridRow();
+}
+
+qint64 CustomerListPanel::ChooseCustomerToFind()
+{
+    m_session.CustomerSearchText.clear();
+    frmCustomerSearch dialog(m_session, window());
+    dialog.exec();
+    return m_session.SelectedCustomerId.toLongLong();
+}
+
+bool CustomerListPanel::SelectCustomerRow(qint64 customerId)
+{
+    std::optional<qint64> at;
+    try {
+        at = CustomerList::positionOf(m_session.db(), m_listedSort, customerId);
+    } catch (const DbError& e) {
+        m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
+                                   e.description());
+    }
+    if (!at || *at >= gcust->dataRows())
+        return false;
+    const int row = static_cast<int>(*at) + 1;
+    gcust->selectGridRow(row);
+    if (!gcust->isRowVisible(row))
+        gcust->scrollRowToTop(row);
+    return true;
+}
+
+qint64 CustomerListPanel::selectedCustomerId() const
+{
+    const qint64 id = gcust->currentRowData();
+    return id == -1 ? 0 : id;
+}
+
+void CustomerListPanel::addCustomer()
+{
+    m_session.ProfileCustomerId = -1;
+    emit profileRequested();
+}
+
+void CustomerListPanel::editCustomer()
+{
+    const qint64 id = selectedCustomerId();
+    if (id == 0)
+        return;
+    m_session.ProfileCustomerId = id;
+    emit profileRequested();
+}
+
+void CustomerListPanel::showHistory()
+{
+    const qint64 id = selectedCustomerId();
+    if (id == 0)
+        return;
+    m_session.ProfileCustomerId = id;
+    m_session.HistoryReservationId = -1;
+    m_session.HistoryEditRequested = false;
+    {
+        frmCustomerHistory dialog(m_session, window());
+        dialog.exec();
+    }
+    if (m_session.HistoryReservationId != -1 && m_session.HistoryEditRequested)
+        emit reservationEditRequested(m_session.HistoryReservationId);
+}
+
+void CustomerListPanel::deleteCustomer()
+{
+    const qint64 id = selectedCustomerId();
+    if (id == 0)
+        return;
+    Prompter& prompter = m_session.prompter();
+    try {
+        switch (CustomerStore::checkDeletion(m_session.db(), id, m_session.clock().today())) {
+        case CustomerStore::DeletionCheck::FutureReservations:
+            prompter.ask(Prompter::Icon::Error,
+                         QStringLiteral("This customer has future reservations and so can not be "
+                                        "deleted. To delete this customer first delete all "
+                                        "reservations in the future."),
+                         Prompter::Buttons::Ok, Prompter::Answer::Ok,
+                         QStringLiteral("Can not delete customer."));
+            return;
+        case CustomerStore::DeletionCheck::PastReservations:
+            if (prompter.ask(Prompter::Icon::Question,
+                             QStringLiteral("Deleting this customer will also remove all past "
+                                            "reservations. This would affect historic reports. "
+                                            "Are you sure you want to delete this customer?"),
+                             Prompter::Buttons::YesNoCancel, Prompter::Answer::Yes,
+                             QStringLiteral("Confirm customer deletion.")) != Prompter::Answer::Yes)
+                return;
+            break;
+        case CustomerStore::DeletionCheck::Free:
+            break;
+        }
+        CustomerStore::remove(m_session.db(), id);
+    } catch (const DbError& e) {
+        prompter.error(QStringLiteral("Unable to delete the customer: ") + e.description());
+        return;
+    }
+    RefreshCustomerScreen(gcust->currentGridRow(), 0);
+}
+
+void CustomerListPanel::sortByHeading(int column)
+{
+    CustomerSortColumn = CustomerList::sortColumnForHeading(column);
+    RefreshCustomerScreen(gcust->currentGridRow(), 0);
 }

@@ -22,6 +22,10 @@ QStringList schemaStatements()
             "CustomerTypeID INTEGER NOT NULL DEFAULT 1 REFERENCES CustomerType(ID), "
             "SubmittedDate TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')))"),
         QStringLiteral("CREATE INDEX CustomerName ON Customer (LastName, FirstName)"),
+        // The customer list sorts by any of these at 100,000 customers.
+        QStringLiteral("CREATE INDEX CustomerAddress ON Customer (Address1)"),
+        QStringLiteral("CREATE INDEX CustomerPostCode ON Customer (PostCode)"),
+        QStringLiteral("CREATE INDEX CustomerPhone ON Customer (Phone)"),
         QStringLiteral(
             "CREATE TABLE [table] (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
             "Comments TEXT, TotalCovers INTEGER NOT NULL DEFAULT 0, "

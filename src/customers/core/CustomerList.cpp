@@ -1,0 +1,175 @@
+#include "customers/core/CustomerList.h"
+
+#include "data/core/Values.h"
+
+#include <QHash>
+
+namespace CustomerList
+{
+
+namespace
+{
+
+// Columns read for a row of either grid.
+struct Summary {
+    QString salutation, firstName, lastName, address1, address2, postcode, phone;
+};
+
+// The columns a sort orders by, before the id that breaks ties. Only these fixed names ever
+// reach a statement.
+QStringList sortKeys(const QString& sortColumn)
+{
+    if (sortColumn == SortByAddress)
+        return {QStringLiteral("address1")};
+    if (sortColumn == SortByPostcode)
+        return {QStringLiteral("postcode")};
+    if (sortColumn == SortByPhone)
+        return {QStringLiteral("phone")};
+    return {QStringLiteral("lastname"), QStringLiteral("firstname")};
+}
+
+QHash<qint64, Summary> readSummaries(const Database& db, const QVector<qint64>& ids)
+{
+    QHash<qint64, Summary> found;
+    if (ids.isEmpty())
+        return found;
+    found.reserve(ids.size());
+    // The grids ask for a block of rows at a time, so the id list stays short.
+    constexpr int Chunk = 500;
+    for (int start = 0; start < ids.size(); start += Chunk) {
+        const int n = std::min<int>(Chunk, ids.size() - start);
+        QVariantList binds;
+        binds.reserve(n);
+        for (int i = start; i < start + n; ++i)
+            binds << ids[i];
+        QString marks = QStringLiteral("?,").repeated(n);
+        marks.chop(1);
+        QSqlQuery q = db.query(QStringLiteral("SELECT id, salutation, firstname, lastname, "
+                                              "address1, address2, postcode, phone FROM customer "
+                                              "WHERE id IN (") +
+                                   marks + QLatin1Char(')'),
+                               binds);
+        while (q.next()) {
+            found.insert(q.value(0).toLongLong(),
+                         {NullToText(q.value(1)), NullToText(q.value(2)), NullToText(q.value(3)),
+                          NullToText(q.value(4)), NullToText(q.value(5)), NullToText(q.value(6)),
+                          NullToText(q.value(7))});
+        }
+    }
+    return found;
+}
+
+QString nameCell(const Summary& s)
+{
+    return s.salutation + QLatin1Char(' ') + s.firstName + QLatin1Char(' ') + s.lastName;
+}
+
+QString addressCell(const Summary& s)
+{
+    return s.address2.isEmpty() ? s.address1 : s.address1 + QStringLiteral(", ") + s.address2;
+}
+
+template <typename MakeCells>
+QVector<QStringList> cellsFor(const Database& db, const QVector<qint64>& ids, MakeCells make)
+{
+    const QHash<qint64, Summary> found = readSummaries(db, ids);
+    QVector<QStringList> cells;
+    cells.reserve(ids.size());
+    for (const qint64 id : ids) {
+        const auto it = found.constFind(id);
+        cells << (it == found.cend() ? QStringList(4, QString()) : make(*it));
+    }
+    return cells;
+}
+
+} // namespace
+
+QString sortColumnForHeading(int column)
+{
+    switch (column) {
+    case 1:
+        return SortByAddress;
+    case 2:
+        return SortByPostcode;
+    case 3:
+        return SortByPhone;
+    default:
+        return SortByName;
+    }
+}
+
+qint64 listedCount(const Database& db)
+{
+    // Counting the whole table needs no scan; the placeholder is taken off when it is there.
+    return db
+        .scalar(QStringLiteral("SELECT (SELECT count(*) FROM customer) - "
+                               "(SELECT count(*) FROM customer WHERE id = ?)"),
+                {PlaceholderId})
+        .toLongLong();
+}
+
+QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count)
+{
+    QVector<qint64> ids;
+    QSqlQuery q = db.query(QStringLiteral("SELECT id FROM customer WHERE id<>? ORDER BY ") +
+                               sortKeys(sortColumn).join(QStringLiteral(", ")) +
+                               QStringLiteral(", id LIMIT ? OFFSET ?"),
+                           {PlaceholderId, count, first});
+    while (q.next())
+        ids.push_back(q.value(0).toLongLong());
+    return ids;
+}
+
+std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId)
+{
+    const QStringList keys = sortKeys(sortColumn);
+    QSqlQuery target = db.query(QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" FROM customer WHERE id = ? AND id<>?"),
+                                {customerId, PlaceholderId});
+    if (!target.next())
+        return std::nullopt;
+    QVariantList values;
+    for (int k = 0; k < keys.size(); ++k)
+        values << target.value(k);
+    target.finish();
+
+    // The customers sorting before the target, counted in index ranges: for each key, those
+    // equal on the keys before it and lower on this one (a missing value sorts first), then
+    // those equal on every key with a lower id.
+    QStringList counts;
+    QVariantList binds;
+    QString equalSoFar;
+    QVariantList equalBinds;
+    auto addCount = [&](const QString& condition, const QVariantList& conditionBinds) {
+        counts << QStringLiteral("(SELECT count(*) FROM customer WHERE id<>? AND ") + equalSoFar +
+                      condition + QLatin1Char(')');
+        binds << PlaceholderId << equalBinds << conditionBinds;
+    };
+    for (int k = 0; k < keys.size(); ++k) {
+        if (!values[k].isNull()) {
+            addCount(keys[k] + QStringLiteral(" IS NULL"), {});
+            addCount(keys[k] + QStringLiteral(" < ?"), {values[k]});
+        }
+        equalSoFar += keys[k] + QStringLiteral(" IS ? AND ");
+        equalBinds << values[k];
+    }
+    addCount(QStringLiteral("id < ?"), {customerId});
+    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), binds)
+        .toLongLong();
+}
+
+QVector<QStringList> listCells(const Database& db, const QVector<qint64>& ids)
+{
+    return cellsFor(db, ids, [](const Summary& s) {
+        return QStringList{nameCell(s), addressCell(s), s.postcode, s.phone};
+    });
+}
+
+QVector<QStringList> searchCells(const Database& db, const QVector<qint64>& ids)
+{
+    return cellsFor(db, ids, [](const Summary& s) {
+        return QStringList{nameCell(s), s.address1, s.postcode, s.phone};
+    });
+}
+
+} // namespace CustomerList

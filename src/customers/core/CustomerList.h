@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/core/Database.h"
+
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// The customer list: every customer but the placeholder, in the order a heading click chose.
+// The list is read by position, a block of rows at a time as it is shown, so a refresh of
+// 100,000 customers reads only their number.
+namespace CustomerList
+{
+
+// The customer every unfinished reservation points to; never listed.
+constexpr qint64 PlaceholderId = 1;
+
+// The sort columns a heading click may choose; empty means last name, then first name.
+inline const QString SortByName;
+inline const QString SortByAddress = QStringLiteral("address1");
+inline const QString SortByPostcode = QStringLiteral("postcode");
+inline const QString SortByPhone = QStringLiteral("phone");
+// The sort column chosen by a click on the heading of grid column 0 to 3.
+QString sortColumnForHeading(int column);
+
+// How many customers the list holds.
+qint64 listedCount(const Database& db);
+// Ids of the listed customers from 0-based position first on, at most count (all with -1),
+// ascending by the sort column (an unknown column sorts by name); ties keep the order in which
+// the customers were added.
+QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count);
+// The 0-based position of a customer in that order; nothing when the customer is not listed.
+std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId);
+
+// The list's cells for each id, in the order given: name, address (line 2 joined with ", "
+// when present), postcode, phone. An id no longer on file gets empty cells.
+QVector<QStringList> listCells(const Database& db, const QVector<qint64>& ids);
+// The search dialog's cells: name, address line 1, postcode, phone.
+QVector<QStringList> searchCells(const Database& db, const QVector<qint64>& ids);
+
+} // namespace CustomerList

@@ -1,0 +1,466 @@
+#include "support/TestSupport.h"
+
+#include "app/core/Seams.h"
+#include "customers/core/CustomerHistory.h"
+#include "customers/core/CustomerList.h"
+#include "customers/core/CustomerSearch.h"
+#include "customers/core/CustomerStore.h"
+#include "data/core/Values.h"
+#include "output/core/TextHandOff.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace
+{
+
+struct Person {
+    QString first, last, address1, address2, postcode, phone;
+    QVariant salutation = QStringLiteral("Mr");
+};
+
+qint64 addPerson(Database& db, const Person& p)
+{
+    return db.insert(QStringLiteral("Customer"), {{QStringLiteral("Salutation"), p.salutation},
+                                                  {QStringLiteral("FirstName"), p.first},
+                                                  {QStringLiteral("LastName"), p.last},
+                                                  {QStringLiteral("Address1"), p.address1},
+                                                  {QStringLiteral("Address2"), p.address2},
+                                                  {QStringLiteral("PostCode"), p.postcode},
+                                                  {QStringLiteral("Phone"), p.phone}});
+}
+
+QStringList namesOf(Database& db, const QVector<qint64>& ids)
+{
+    QStringList names;
+    for (const QStringList& cells : CustomerList::listCells(db, ids))
+        names << cells.value(0);
+    return names;
+}
+
+qint64 count(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toLongLong();
+}
+
+} // namespace
+
+class TestCustomerCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listOrder_data();
+    void listOrder();
+    void pagesAndPositionsFollowTheOrder_data();
+    void pagesAndPositionsFollowTheOrder();
+    void listCellsJoinAddressLineTwoOnlyWhenPresent();
+    void search_data();
+    void search();
+    void searchNeverListsThePlaceholder();
+    void insertAndUpdateStoreTextsUnchanged();
+    void missingChoicesTakeTheDefaults();
+    void deletionCheck_data();
+    void deletionCheck();
+    void removeTakesReservationsAndTheirTables();
+    void removeIsAllOrNothing();
+    void historyListsEveryStatusOldestFirst();
+    void exportLeavesOutCancelledReservations();
+    void historyOfCustomerWithoutReservations();
+    void textHandOffWritesAndOpensTheFile();
+};
+
+void TestCustomerCore::listOrder_data()
+{
+    QTest::addColumn<QString>("sortColumn");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("name") << CustomerList::SortByName
+                          << QStringList{"Mr Ann Adams", "Mr Bob Adams", "Mr Cy Brown"};
+    QTest::newRow("address") << CustomerList::SortByAddress
+                             << QStringList{"Mr Cy Brown", "Mr Bob Adams", "Mr Ann Adams"};
+    QTest::newRow("postcode") << CustomerList::SortByPostcode
+                              << QStringList{"Mr Bob Adams", "Mr Cy Brown", "Mr Ann Adams"};
+    QTest::newRow("phone") << CustomerList::SortByPhone
+                           << QStringList{"Mr Ann Adams", "Mr Cy Brown", "Mr Bob Adams"};
+    QTest::newRow("unknown column sorts by name")
+        << QStringLiteral("id; DROP TABLE customer")
+        << QStringList{"Mr Ann Adams", "Mr Bob Adams", "Mr Cy Brown"};
+}
+
+void TestCustomerCore::listOrder()
+{
+    QFETCH(QString, sortColumn);
+    QFETCH(QStringList, names);
+    TestSession ts;
+    ts.openDatabase();
+    addPerson(ts.db(), {"Cy", "Brown", "1 Ash Row", "", "B2", "555-2"});
+    addPerson(ts.db(), {"Bob", "Adams", "2 Beech Lane", "", "A1", "555-3"});
+    addPerson(ts.db(), {"Ann", "Adams", "3 Cedar Way", "", "C3", "555-1"});
+    QCOMPARE(CustomerList::listedCount(ts.db()), 3);
+    QCOMPARE(namesOf(ts.db(), CustomerList::idsAt(ts.db(), sortColumn, 0, -1)), names);
+}
+
+void TestCustomerCore::pagesAndPositionsFollowTheOrder_data()
+{
+    QTest::addColumn<QString>("sortColumn");
+    for (const QString& column : {CustomerList::SortByName, CustomerList::SortByAddress,
+                                  CustomerList::SortByPostcode, CustomerList::SortByPhone})
+        QTest::newRow(column.isEmpty() ? "name" : qPrintable(column)) << column;
+}
+
+void TestCustomerCore::pagesAndPositionsFollowTheOrder()
+{
+    QFETCH(QString, sortColumn);
+    TestSession ts;
+    ts.openDatabase();
+    // Missing and empty values, ties and case differences in every sort column.
+    const QVariant none;
+    const QVariantList lasts = {none, "", "Adams", "adams", "Adams", none, "Zed", "Adams"};
+    const QVariantList firsts = {"Al", none, "Bo", "Bo", none, none, "", "Bo"};
+    const QVariantList texts = {none, "", "B", "a", "B", "B", none, "C"};
+    for (int i = 0; i < lasts.size(); ++i) {
+        const QVariant text = texts[(i * 3) % texts.size()];
+        ts.db().insert(QStringLiteral("Customer"), {{QStringLiteral("LastName"), lasts[i]},
+                                                    {QStringLiteral("FirstName"), firsts[i]},
+                                                    {QStringLiteral("Address1"), texts[i]},
+                                                    {QStringLiteral("PostCode"), text},
+                                                    {QStringLiteral("Phone"), texts[7 - i]}});
+    }
+    const QVector<qint64> all = CustomerList::idsAt(ts.db(), sortColumn, 0, -1);
+    QCOMPARE(all.size(), lasts.size());
+    for (int i = 0; i < all.size(); ++i)
+        QCOMPARE(CustomerList::positionOf(ts.db(), sortColumn, all[i]), std::optional<qint64>(i));
+    QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 3, 4), all.mid(3, 4));
+    QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 6, 10), all.mid(6));
+    QCOMPARE(CustomerList::positionOf(ts.db(), sortColumn, 999), std::nullopt);
+}
+
+void TestCustomerCore::listCellsJoinAddressLineTwoOnlyWhenPresent()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 one = addPerson(ts.db(), {"Ann", "Lee", "1 Main St", "", "AB1", "0123"});
+    const qint64 two = addPerson(ts.db(), {"Bo", "Kim", "2 High St", "Flat 3", "CD2", "0456"});
+    Person noSalutation{"Cy", "Ng", "3 Low St", "", "", ""};
+    noSalutation.salutation = QVariant();
+    const qint64 three = addPerson(ts.db(), noSalutation);
+    ts.db().execute(QStringLiteral("UPDATE customer SET address2 = NULL, postcode = NULL WHERE "
+                                   "id = ?"),
+                    {three});
+
+    const QVector<QStringList> cells = CustomerList::listCells(ts.db(), {two, one, three, 999});
+    QCOMPARE(cells.size(), 4);
+    QCOMPARE(cells[0], (QStringList{"Mr Bo Kim", "2 High St, Flat 3", "CD2", "0456"}));
+    QCOMPARE(cells[1], (QStringList{"Mr Ann Lee", "1 Main St", "AB1", "0123"}));
+    QCOMPARE(cells[2], (QStringList{" Cy Ng", "3 Low St", "", ""}));
+    QCOMPARE(cells[3], QStringList(4, QString()));
+    // The search dialog shows address line 1 alone.
+    QCOMPARE(CustomerList::searchCells(ts.db(), {two}).value(0).value(1),
+             QStringLiteral("2 High St"));
+}
+
+void TestCustomerCore::search_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("single word finds last names") << "Smith" << QStringList{"Mr Anna Smith"};
+    QTest::newRow("single word finds first names")
+        << "john" << QStringList{"Mr John Doe", "Mr Johnny Oakes"};
+    QTest::newRow("trailing space is a single word") << "Smith " << QStringList{"Mr Anna Smith"};
+    QTest::newRow("two words: first or last")
+        << "John Smith" << QStringList{"Mr John Doe", "Mr Johnny Oakes", "Mr Anna Smith"};
+    QTest::newRow("apostrophe") << "O'Neil" << QStringList{"Mr Pat O'Neil"};
+    QTest::newRow("percent is literal") << "100%" << QStringList{"Mr Deal 100%"};
+    QTest::newRow("underscore is literal") << "a_b" << QStringList{"Mr a_b Under"};
+    QTest::newRow("backslash is literal") << "x\\y" << QStringList{"Mr x\\y Slash"};
+    QTest::newRow("case is ignored, accents too") << "ÉLO" << QStringList{"Mr Éloïse Ng"};
+    QTest::newRow("leading space is a single word") << " doe" << QStringList{"Mr John Doe"};
+    QTest::newRow("nothing matches") << "zzz" << QStringList{};
+    QTest::newRow("empty text lists every name")
+        << "" << QStringList{"Mr  ",          "Mr Deal 100%",  "Mr Deal 1000",  "Mr John Doe",
+                             "Mr Éloïse Ng",  "Mr Pat O'Neil", "Mr Pat ONeil",  "Mr Johnny Oakes",
+                             "Mr x\\y Slash", "Mr xy Slash",   "Mr Anna Smith", "Mr a_b Under",
+                             "Mr axb Under"};
+}
+
+void TestCustomerCore::search()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    TestSession ts;
+    ts.openDatabase();
+    for (const auto& [first, last] : QVector<std::pair<QString, QString>>{{"John", "Doe"},
+                                                                          {"Anna", "Smith"},
+                                                                          {"Johnny", "Oakes"},
+                                                                          {"Pat", "O'Neil"},
+                                                                          {"Pat", "ONeil"},
+                                                                          {"Deal", "100%"},
+                                                                          {"Deal", "1000"},
+                                                                          {"a_b", "Under"},
+                                                                          {"axb", "Under"},
+                                                                          {"x\\y", "Slash"},
+                                                                          {"xy", "Slash"},
+                                                                          {"Éloïse", "Ng"},
+                                                                          {"", ""}})
+        Fixture::addCustomer(ts.db(), first, last);
+    // A customer without any name is found by no word.
+    ts.db().execute(
+        QStringLiteral("INSERT INTO customer (firstname, lastname) VALUES (NULL, NULL)"));
+    const CustomerSearch::NameIndex index(ts.db());
+    QCOMPARE(index.size(), 14);
+    QCOMPARE(namesOf(ts.db(), index.find(text)), names);
+}
+
+void TestCustomerCore::searchNeverListsThePlaceholder()
+{
+    TestSession ts;
+    ts.openDatabase();
+    ts.db().execute(QStringLiteral("UPDATE customer SET firstname = 'Sam', lastname = 'Smith' "
+                                   "WHERE id = 1"));
+    const qint64 real =
+        Fixture::addCustomer(ts.db(), QStringLiteral("Sam"), QStringLiteral("Smith"));
+    const CustomerSearch::NameIndex index(ts.db());
+    QCOMPARE(index.size(), 1);
+    QCOMPARE(index.find(QStringLiteral("Smith")), QVector<qint64>{real});
+    QCOMPARE(index.find(QStringLiteral("Sam Smith")), QVector<qint64>{real});
+    QCOMPARE(CustomerList::idsAt(ts.db(), {}, 0, -1), QVector<qint64>{real});
+    QCOMPARE(CustomerList::listedCount(ts.db()), 1);
+    QCOMPARE(CustomerList::positionOf(ts.db(), {}, 1), std::nullopt);
+}
+
+void TestCustomerCore::insertAndUpdateStoreTextsUnchanged()
+{
+    TestSession ts;
+    ts.openDatabase();
+    CustomerRecord c;
+    c.salutation = QStringLiteral("Mr & Mrs");
+    c.firstName = QStringLiteral("Seán");
+    c.lastName = QStringLiteral("O'Brien");
+    c.preferences = QStringLiteral("Window seat; no 'nuts'\n-- quiet");
+    c.referralId = 2;
+    c.customerTypeId = 3;
+    const qint64 id = CustomerStore::insert(ts.db(), c);
+    auto stored = CustomerStore::read(ts.db(), id);
+    QVERIFY(stored);
+    QCOMPARE(stored->lastName, QStringLiteral("O'Brien"));
+    QCOMPARE(stored->firstName, QStringLiteral("Seán"));
+    QCOMPARE(stored->preferences, c.preferences);
+    QCOMPARE(stored->salutation, QStringLiteral("Mr & Mrs"));
+    QCOMPARE(stored->referralId, std::optional<qint64>(2));
+    QCOMPARE(stored->customerTypeId, std::optional<qint64>(3));
+
+    c.lastName = QStringLiteral("O'Brien-O'Hara");
+    c.city = QStringLiteral("'; DELETE FROM customer; --");
+    CustomerStore::update(ts.db(), id, c);
+    stored = CustomerStore::read(ts.db(), id);
+    QCOMPARE(stored->lastName, QStringLiteral("O'Brien-O'Hara"));
+    QCOMPARE(stored->city, c.city);
+    QCOMPARE(count(ts.db(), QStringLiteral("Customer")), 2);
+}
+
+void TestCustomerCore::missingChoicesTakeTheDefaults()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 id = CustomerStore::insert(ts.db(), CustomerRecord{});
+    QSqlQuery q = ts.db().query(
+        QStringLiteral("SELECT ReferralID, CustomerTypeID, FirstName, Email FROM customer WHERE "
+                       "id = ?"),
+        {id});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toLongLong(), CustomerStore::DefaultReferralId);
+    QCOMPARE(q.value(1).toLongLong(), CustomerStore::DefaultCustomerTypeId);
+    // Empty boxes are stored as empty texts.
+    QVERIFY(!q.value(2).isNull());
+    QCOMPARE(q.value(3).toString(), QString());
+
+    CustomerRecord withChoices;
+    withChoices.referralId = 1;
+    withChoices.customerTypeId = 2;
+    CustomerStore::update(ts.db(), id, withChoices);
+    withChoices.referralId.reset();
+    withChoices.customerTypeId.reset();
+    CustomerStore::update(ts.db(), id, withChoices);
+    const auto stored = CustomerStore::read(ts.db(), id);
+    QCOMPARE(stored->referralId, std::optional<qint64>(3));
+    QCOMPARE(stored->customerTypeId, std::optional<qint64>(1));
+}
+
+void TestCustomerCore::deletionCheck_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("expected");
+    const QDate today(2026, 6, 15);
+    using C = CustomerStore::DeletionCheck;
+    QTest::newRow("none") << QDateTime() << 2 << int(C::Free);
+    QTest::newRow("yesterday") << QDateTime(today.addDays(-1), QTime(23, 59)) << 6
+                               << int(C::PastReservations);
+    QTest::newRow("today at midnight")
+        << QDateTime(today, QTime(0, 0)) << 6 << int(C::FutureReservations);
+    QTest::newRow("cancelled next year")
+        << QDateTime(today.addYears(1), QTime(20, 0)) << 5 << int(C::FutureReservations);
+}
+
+void TestCustomerCore::deletionCheck()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(int, status);
+    QFETCH(int, expected);
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 id = Fixture::addCustomer(ts.db(), QStringLiteral("Al"), QStringLiteral("Bo"));
+    if (start.isValid())
+        Fixture::addReservation(ts.db(), start, start.addSecs(3600), status, 1, id);
+    // Another customer's reservations never count.
+    const qint64 other = Fixture::addCustomer(ts.db(), QStringLiteral("Cy"), QStringLiteral("Do"));
+    Fixture::addReservation(ts.db(), QDateTime(QDate(2026, 6, 20), QTime(19, 0)),
+                            QDateTime(QDate(2026, 6, 20), QTime(21, 0)), 2, 1, other);
+    QCOMPARE(int(CustomerStore::checkDeletion(ts.db(), id, QDate(2026, 6, 15))), expected);
+}
+
+void TestCustomerCore::removeTakesReservationsAndTheirTables()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 table = Fixture::addTable(ts.db(), QStringLiteral("T1"), 4, 1);
+    const qint64 gone = Fixture::addCustomer(ts.db(), QStringLiteral("Al"), QStringLiteral("Bo"));
+    const qint64 kept = Fixture::addCustomer(ts.db(), QStringLiteral("Cy"), QStringLiteral("Do"));
+    const QDateTime past(QDate(2026, 1, 5), QTime(19, 0));
+    for (int i = 0; i < 3; ++i) {
+        const qint64 r = Fixture::addReservation(ts.db(), past.addDays(i),
+                                                 past.addDays(i).addSecs(7200), 6, 1, gone);
+        Fixture::assignTable(ts.db(), r, table);
+    }
+    const qint64 keptRes = Fixture::addReservation(ts.db(), past, past.addSecs(7200), 6, 1, kept);
+    Fixture::assignTable(ts.db(), keptRes, table);
+
+    CustomerStore::remove(ts.db(), gone);
+    QCOMPARE(ts.db()
+                 .scalar(QStringLiteral("SELECT count(*) FROM customer WHERE id = ?"), {gone})
+                 .toInt(),
+             0);
+    QCOMPARE(count(ts.db(), QStringLiteral("Reservation")), 1);
+    QCOMPARE(
+        ts.db().scalar(QStringLiteral("SELECT reservationid FROM reservationtable")).toLongLong(),
+        keptRes);
+
+    CustomerStore::remove(ts.db(), CustomerList::PlaceholderId);
+    QCOMPARE(count(ts.db(), QStringLiteral("Customer")), 2);
+}
+
+void TestCustomerCore::removeIsAllOrNothing()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 table = Fixture::addTable(ts.db(), QStringLiteral("T1"), 4, 1);
+    const qint64 id = Fixture::addCustomer(ts.db(), QStringLiteral("Al"), QStringLiteral("Bo"));
+    const QDateTime past(QDate(2026, 1, 5), QTime(19, 0));
+    const qint64 r = Fixture::addReservation(ts.db(), past, past.addSecs(7200), 6, 1, id);
+    Fixture::assignTable(ts.db(), r, table);
+    // The last step fails: nothing before it may stay done.
+    ts.db().execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON customer BEGIN "
+                                   "SELECT RAISE(ABORT, 'kept'); END"));
+    QVERIFY_THROWS_EXCEPTION(DbError, CustomerStore::remove(ts.db(), id));
+    QCOMPARE(count(ts.db(), QStringLiteral("Reservation")), 1);
+    QCOMPARE(count(ts.db(), QStringLiteral("ReservationTable")), 1);
+}
+
+void TestCustomerCore::historyListsEveryStatusOldestFirst()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 t1 = Fixture::addTable(ts.db(), QStringLiteral("T1"), 4, 1);
+    const qint64 t2 = Fixture::addTable(ts.db(), QStringLiteral("Bar 2"), 2, 1);
+    const qint64 id =
+        Fixture::addCustomer(ts.db(), QStringLiteral("Ann"), QStringLiteral("O'Hara"));
+    const QDateTime later(QDate(2026, 7, 1), QTime(19, 30));
+    const QDateTime earlier(QDate(2026, 3, 9), QTime(8, 5));
+    const qint64 cancelled = Fixture::addReservation(ts.db(), later, later.addSecs(5400), 5, 1, id);
+    const qint64 booked =
+        Fixture::addReservation(ts.db(), earlier, earlier.addSecs(3600), 2, 1, id);
+    Fixture::assignTable(ts.db(), booked, t2);
+    Fixture::assignTable(ts.db(), booked, t1);
+
+    QCOMPARE(CustomerHistory::title(ts.db(), id),
+             QStringLiteral("Booking history for Ann O'Hara."));
+    QCOMPARE(CustomerHistory::title(ts.db(), 999), QStringLiteral("Booking history for ..."));
+    const QVector<CustomerHistory::Entry> rows =
+        CustomerHistory::entries(ts.db(), id, QLocale::c());
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].reservationId, booked);
+    QCOMPARE(rows[0].cells,
+             (QStringList{"Bar 2, T1", "9-Mar-2026 8:05 AM", "9-Mar-2026 9:05 AM", "Booked"}));
+    QCOMPARE(rows[1].reservationId, cancelled);
+    QCOMPARE(rows[1].cells,
+             (QStringList{"", "1-Jul-2026 7:30 PM", "1-Jul-2026 9:00 PM", "Canceled"}));
+}
+
+void TestCustomerCore::exportLeavesOutCancelledReservations()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 t1 = Fixture::addTable(ts.db(), QStringLiteral("T1"), 4, 1);
+    const qint64 t2 = Fixture::addTable(ts.db(), QStringLiteral("T2"), 4, 1);
+    const qint64 id = Fixture::addCustomer(ts.db(), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    const QDateTime first(QDate(2026, 3, 9), QTime(19, 0));
+    const QDateTime second(QDate(2026, 4, 2), QTime(12, 15));
+    const qint64 withTables =
+        Fixture::addReservation(ts.db(), first, first.addSecs(7200), 6, 1, id, 4);
+    Fixture::assignTable(ts.db(), withTables, t1);
+    Fixture::assignTable(ts.db(), withTables, t2);
+    Fixture::addReservation(ts.db(), first.addDays(10), first.addDays(10).addSecs(3600), 5, 1, id);
+    Fixture::addReservation(ts.db(), second, second.addSecs(5400), 2, 1, id, 2);
+
+    const QLocale locale = QLocale::c();
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    const QString expected =
+        QStringLiteral("Customer's Reservations.\r\n\r\n") + QStringLiteral("Reservation on ") +
+        locale.toString(first.date(), shortFormat) +
+        QStringLiteral("\r\nFrom 07:00 PM until approx 09:00 PM\r\nGuests 4\r\n"
+                       "Under name Ann Lee\r\n\r\nTables: T1, T2\r\n---\r\n") +
+        QStringLiteral("Reservation on ") + locale.toString(second.date(), shortFormat) +
+        QStringLiteral("\r\nFrom 12:15 PM until approx 01:45 PM\r\nGuests 2\r\n"
+                       "Under name Ann Lee\r\n\r\nTables: \r\n---\r\n");
+    QCOMPARE(CustomerHistory::exportText(ts.db(), id, locale), expected);
+}
+
+void TestCustomerCore::historyOfCustomerWithoutReservations()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 id = Fixture::addCustomer(ts.db(), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    QVERIFY(CustomerHistory::entries(ts.db(), id).isEmpty());
+    QCOMPARE(CustomerHistory::exportText(ts.db(), id),
+             QStringLiteral("Customer's Reservations.\r\n\r\n"));
+}
+
+void TestCustomerCore::textHandOffWritesAndOpensTheFile()
+{
+    TestSession ts;
+    const QString text = QStringLiteral("Line één\r\n\r\n---\r\n");
+    const QString name = TextHandOff::writeTempTextFile(text, ts.dir());
+    QVERIFY(!name.isEmpty());
+    const QFileInfo info(name);
+    QCOMPARE(info.absolutePath(), QFileInfo(ts.dir()).absoluteFilePath());
+    QVERIFY(info.fileName().startsWith(QStringLiteral("Con")));
+    QCOMPARE(info.suffix(), QStringLiteral("txt"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), text.toUtf8());
+    // Each hand-off gets a file of its own.
+    QVERIFY(TextHandOff::writeTempTextFile(text, ts.dir()) != name);
+
+    RecordingShell shell;
+    QString opened;
+    QVERIFY(TextHandOff::openInTextEditor(shell, text, &opened));
+    QCOMPARE(shell.opened, QList<QUrl>{QUrl::fromLocalFile(opened)});
+    QVERIFY(QFile::exists(opened));
+    QFile::remove(opened);
+
+    QVERIFY(TextHandOff::writeTempTextFile(text, ts.dir() + QStringLiteral("/missing")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCustomerCore)
+#include "tst_customercore.moc"
