@@ -11,7 +11,9 @@
 #include "data/ui/ListHelpers.h"
 #include "reports/ui/ReportsPanel.h"
 #include "reservations/ui/DayViewPanel.h"
+#include "reservations/ui/ReservationEditor.h"
 #include "reservations/ui/ReservationFlow.h"
+#include "reservations/ui/frmReservationSearch.h"
 #include "reservations/ui/ReservationPanel.h"
 #include "reservations/ui/frmDefaultTimeOfDay.h"
 
@@ -75,6 +77,11 @@ frmMain::frmMain(Session& session, QWidget* parent)
             &ReservationFlow::MakeReservationFromMenu);
     connect(action(QStringLiteral("MakeReservation")), &QAction::triggered, m_flow,
             &ReservationFlow::MakeReservationFromToolbar);
+    m_editor = new ReservationEditor(session, *this);
+    connect(m_flow, &ReservationFlow::editReservationRequested, this,
+            &frmMain::ShowReservationEditScreen);
+    connect(action(QStringLiteral("mnuEditFindReservation")), &QAction::triggered, this,
+            &frmMain::FindReservation);
     resize(1024, 720);
 }
 
@@ -377,8 +384,20 @@ void frmMain::ShowScreen(int screen)
 
 void frmMain::ShowReservationEditScreen(qint64 reservationId)
 {
-    // Editing a stored reservation on the form is not part of this build yet.
-    Q_UNUSED(reservationId);
+    m_editor->ShowReservationEditScreen(reservationId);
+}
+
+void frmMain::FindReservation()
+{
+    m_session.FoundReservationId = QStringLiteral("-1");
+    {
+        frmReservationSearch dialog(m_session, this);
+        dialog.exec();
+    }
+    bool ok = false;
+    const qint64 id = m_session.FoundReservationId.toLongLong(&ok);
+    if (ok && id != -1)
+        ShowReservationEditScreen(id);
 }
 
 void frmMain::LoadVenues()

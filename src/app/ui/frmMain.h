@@ -12,6 +12,7 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 class ReportsPanel;
+class ReservationEditor;
 class ReservationFlow;
 class ReservationPanel;
 class Session;
@@ -37,6 +38,8 @@ public:
     // Opens a stored reservation on the reservation form (the customer history's "Edit
     // Resevation" hands its choice over here).
     void ShowReservationEditScreen(qint64 reservationId);
+    // "Find Reservation...": a reservation chosen by date opens on the form.
+    void FindReservation();
     void ForceResizeEvent();
     void SetupToolbar(int screenWidth);
     void SetupToolbar();
@@ -52,6 +55,7 @@ public:
     CustomerProfilePanel* customerProfile() const { return m_customerProfile; }
     ReportsPanel* reports() const { return m_reports; }
     ReservationFlow* reservationFlow() const { return m_flow; }
+    ReservationEditor* reservationEditor() const { return m_editor; }
     Session& session() { return m_session; }
 
 protected:
@@ -83,6 +87,7 @@ private:
     CustomerProfilePanel* m_customerProfile;
     ReportsPanel* m_reports;
     ReservationFlow* m_flow = nullptr;
+    ReservationEditor* m_editor = nullptr;
     QHash<QString, QAction*> m_actions;
     bool m_loaded = false;
     bool m_unloaded = false;

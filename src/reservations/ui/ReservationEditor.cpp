@@ -1,0 +1,250 @@
+#include "reservations/ui/ReservationEditor.h"
+
+#include "app/core/Session.h"
+#include "app/ui/frmMain.h"
+#include "customers/core/CustomerStore.h"
+#include "customers/ui/frmCustomerSearch.h"
+#include "data/core/Lookups.h"
+#include "data/core/Values.h"
+#include "data/ui/ListHelpers.h"
+#include "reservations/core/ReservationEdit.h"
+#include "reservations/ui/ReservationPanel.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+ReservationEditor::ReservationEditor(Session& session, frmMain& main)
+    : QObject(&main), m_session(session), m_main(main), m_form(*main.reservationForm())
+{
+    connectWrites();
+    connect(m_form.cmdResCustomerSearch, &QPushButton::clicked, this,
+            &ReservationEditor::CustomerSearch);
+    // Enter in the search box starts the search, as the default button would.
+    connect(m_form.txtResCustomerSearch, &QLineEdit::returnPressed, m_form.cmdResCustomerSearch,
+            &QPushButton::click);
+    m_form.txtResCustomerSearch->installEventFilter(this);
+}
+
+bool ReservationEditor::hasOpenReservation() const
+{
+    return m_session.CurrentReservationId > 0;
+}
+
+bool ReservationEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form.txtResCustomerSearch) {
+        if (event->type() == QEvent::FocusIn)
+            m_form.cmdResCustomerSearch->setDefault(true);
+        else if (event->type() == QEvent::FocusOut)
+            m_form.cmdResCustomerSearch->setDefault(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ReservationEditor::connectWrites()
+{
+    connect(m_form.txtResNoOfCovers, &QLineEdit::editingFinished, this,
+            &ReservationEditor::writeCovers);
+    connect(m_form.txtResTakenBy, &QLineEdit::editingFinished, this,
+            &ReservationEditor::writeTakenBy);
+    connect(m_form.txtResPrice, &QLineEdit::editingFinished, this,
+            &ReservationEditor::writePrice);
+    connect(m_form.cboResSpecialOccasion, &QComboBox::currentIndexChanged, this, [this] {
+        writeSelection(&ReservationEdit::writeOccasion,
+                       selectedItemData(m_form.cboResSpecialOccasion));
+    });
+    connect(m_form.cboResMealPlan, &QComboBox::currentIndexChanged, this, [this] {
+        writeSelection(&ReservationEdit::writeMealPlan, selectedItemData(m_form.cboResMealPlan));
+    });
+    connect(m_form.cboResVenue, &QComboBox::currentIndexChanged, this, [this] {
+        writeSelection(&ReservationEdit::writeVenue, selectedItemData(m_form.cboResVenue));
+    });
+    connect(m_form.dtResDate, &QDateEdit::dateChanged, this, [this] {
+        if (!m_filling && hasOpenReservation())
+            m_form.WriteReservationTimes();
+    });
+}
+
+void ReservationEditor::writeCovers()
+{
+    if (hasOpenReservation())
+        ReservationEdit::writeCovers(m_session.db(), m_session.CurrentReservationId,
+                                     m_form.txtResNoOfCovers->text());
+}
+
+void ReservationEditor::writeTakenBy()
+{
+    if (!hasOpenReservation())
+        return;
+    // A refused write is dropped; the box keeps what was typed.
+    try {
+        ReservationEdit::writeTakenBy(m_session.db(), m_session.CurrentReservationId,
+                                      m_form.txtResTakenBy->text());
+    } catch (const DbError&) {
+    }
+}
+
+void ReservationEditor::writePrice()
+{
+    if (!hasOpenReservation())
+        return;
+    try {
+        ReservationEdit::writePrice(m_session.db(), m_session.CurrentReservationId,
+                                    m_form.txtResPrice->text());
+    } catch (const DbError&) {
+    }
+}
+
+void ReservationEditor::writeSelection(void (*write)(const Database&, qint64, qint64), qint64 id)
+{
+    if (hasOpenReservation() && id >= 0)
+        write(m_session.db(), m_session.CurrentReservationId, id);
+}
+
+void ReservationEditor::resetCustomerFields()
+{
+    for (QLineEdit* box :
+         {m_form.txtResBusinessName, m_form.txtResFirstname, m_form.txtResLastname,
+          m_form.txtResAddress1, m_form.txtResAddress2, m_form.txtResCity, m_form.txtResState,
+          m_form.txtResCountry, m_form.txtResPostcode, m_form.txtResPhone, m_form.txtResEmail,
+          m_form.txtResMobile, m_form.txtResFax, m_form.txtResRoomNo, m_form.txtResAccountNo})
+        box->clear();
+    m_form.txtResPreferences->clear();
+}
+
+void ReservationEditor::showCustomer(const CustomerRecord& c)
+{
+    m_form.txtResBusinessName->setText(c.businessName);
+    m_form.txtResFirstname->setText(c.firstName);
+    m_form.txtResLastname->setText(c.lastName);
+    m_form.txtResAddress1->setText(c.address1);
+    m_form.txtResAddress2->setText(c.address2);
+    m_form.txtResCity->setText(c.city);
+    m_form.txtResState->setText(c.state);
+    m_form.txtResCountry->setText(c.country);
+    m_form.txtResPostcode->setText(c.postcode);
+    m_form.txtResPhone->setText(c.phone);
+    m_form.txtResEmail->setText(c.email);
+    m_form.txtResMobile->setText(c.mobile);
+    m_form.txtResFax->setText(c.fax);
+    m_form.txtResRoomNo->setText(c.roomNo);
+    m_form.txtResAccountNo->setText(c.accountNo);
+    m_form.txtResPreferences->setPlainText(c.preferences);
+    if (c.referralId)
+        SelectListItemByData(m_form.cboResReferred, *c.referralId);
+    if (c.customerTypeId)
+        SelectListItemByData(m_form.cboResCustomerType, *c.customerTypeId);
+    SelectListItemByText(m_form.cboResSalutation, c.salutation);
+}
+
+void ReservationEditor::refillOccasions(qint64 selectId)
+{
+    {
+        const QSignalBlocker block(m_form.cboResSpecialOccasion);
+        m_form.cboResSpecialOccasion->clear();
+        for (const IdName& o : listSpecialOccasions(m_session.db()))
+            m_form.cboResSpecialOccasion->addItem(o.name, o.id);
+        m_form.cboResSpecialOccasion->setCurrentIndex(-1);
+    }
+    const int match = m_form.cboResSpecialOccasion->findData(selectId);
+    // Selecting writes, so an occasion no longer listed is replaced by the first one.
+    if (m_form.cboResSpecialOccasion->count() > 0)
+        m_form.cboResSpecialOccasion->setCurrentIndex(match >= 0 ? match : 0);
+}
+
+void ReservationEditor::ShowReservationEditScreen(qint64 reservationId)
+{
+    const auto stored = ReservationEdit::read(m_session.db(), reservationId);
+    if (!stored) {
+        m_session.prompter().error(QStringLiteral("This reservation no longer exists."));
+        return;
+    }
+    m_session.IsNewReservation = false;
+    m_session.CurrentReservationId = reservationId;
+
+    m_filling = true;
+    m_form.setWriteThrough(false);
+    m_form.dtResDate->setDate(stored->start.date());
+    m_form.SelectResTimeOfDay(stored->start);
+    m_form.BuildTimeSlots();
+    m_form.txtResNoOfCovers->setText(QString::number(stored->covers));
+    m_form.txtResPrice->setText(stored->priceCents ? formatMoney(*stored->priceCents) : QString());
+    m_form.txtResTakenBy->setText(stored->takenBy);
+    const qint64 minutes = stored->start.secsTo(stored->end) / 60;
+    SelectListItemByData(m_form.cboResMealPlan, stored->mealPlanId);
+    SelectListItemByData(m_form.cboResVenue, stored->venueId);
+    const int slot = m_form.cboResTime->findData(
+        QTime(stored->start.time().hour(), stored->start.time().minute()));
+    if (slot >= 0)
+        m_form.cboResTime->setCurrentIndex(slot);
+    m_form.FillDineLengths(static_cast<int>(minutes));
+    refillOccasions(stored->occasionId);
+    m_form.setWriteThrough(true);
+    m_filling = false;
+    // The stored end becomes the start plus the dine length now selected.
+    if (slot >= 0)
+        m_form.WriteReservationTimes();
+
+    resetCustomerFields();
+    if (m_form.cboResReferred->count() > 1)
+        m_form.cboResReferred->setCurrentIndex(1);
+    if (m_form.cboResCustomerType->count() > 1)
+        m_form.cboResCustomerType->setCurrentIndex(1);
+    m_form.cboResSalutation->setCurrentIndex(-1);
+
+    if (stored->customerId == 1) {
+        const qint64 id = ReservationEdit::attachNewCustomer(m_session.db(), reservationId);
+        m_session.SelectedCustomerId = QString::number(id);
+        SelectListItemByText(m_form.cboResSalutation, QStringLiteral("Mr"));
+        SelectListItemByData(m_form.cboResReferred, CustomerStore::DefaultReferralId);
+        SelectListItemByData(m_form.cboResCustomerType, CustomerStore::DefaultCustomerTypeId);
+    } else {
+        m_session.SelectedCustomerId = QString::number(stored->customerId);
+        if (const auto customer = CustomerStore::read(m_session.db(), stored->customerId))
+            showCustomer(*customer);
+    }
+    m_session.CurrentCustomerId = m_session.SelectedCustomerId.toLongLong();
+    m_form.cmdResOk->setEnabled(true);
+    m_main.ShowScreen(3);
+}
+
+void ReservationEditor::CustomerSearch()
+{
+    m_session.CustomerSearchText = m_form.txtResCustomerSearch->text();
+    {
+        frmCustomerSearch dialog(m_session, &m_main);
+        dialog.exec();
+    }
+    m_form.picResCustSearch->hide();
+    m_form.picResCustomer->show();
+    m_form.cmdResOk->setEnabled(true);
+
+    resetCustomerFields();
+    SelectListItemByText(m_form.cboResSalutation, QStringLiteral("Mr"));
+    SelectListItemByData(m_form.cboResReferred, CustomerStore::DefaultReferralId);
+    SelectListItemByData(m_form.cboResCustomerType, CustomerStore::DefaultCustomerTypeId);
+    const QString& text = m_session.CustomerSearchText;
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    m_form.txtResFirstname->setText(space < 0 ? text : text.left(space));
+    m_form.txtResLastname->setText(space < 0 ? QString() : text.mid(space + 1));
+
+    bool ok = false;
+    const qint64 chosen = m_session.SelectedCustomerId.toLongLong(&ok);
+    m_session.db().transaction([&] {
+        if (!ok || chosen == -1) {
+            m_session.CurrentCustomerId = ReservationEdit::createEmptyCustomer(m_session.db());
+        } else {
+            m_session.CurrentCustomerId = chosen;
+            if (const auto customer = CustomerStore::read(m_session.db(), chosen))
+                showCustomer(*customer);
+        }
+        ReservationEdit::attachCustomer(m_session.db(), m_session.CurrentReservationId,
+                                        m_session.CurrentCustomerId);
+    });
+    m_form.txtResFirstname->setFocus();
+    m_form.txtResFirstname->end(false);
+}
