@@ -63,29 +63,10 @@ void discard(const Database& db, qint64 reservationId)
 }
 
 void complete(const Database& db, qint64 reservationId, qint64 customerId,
-              const GuestDetails& guest, const QDateTime& start, const QDateTime& end)
+              const CustomerRecord& guest, const QDateTime& start, const QDateTime& end)
 {
-    // Empty fields are stored as empty text, never as Null.
-    const auto text = [](const QString& value) {
-        return value.isNull() ? QStringLiteral("") : value;
-    };
     db.transaction([&] {
-        db.execute(QStringLiteral(
-                       "UPDATE Customer SET FirstName = ?, LastName = ?, Address1 = ?, "
-                       "Address2 = ?, City = ?, State = ?, PostCode = ?, Country = ?, Phone = ?, "
-                       "Email = ?, BusinessName = ?, Fax = ?, Mobile = ?, Salutation = ?, "
-                       "ReferralID = ?, CustomerTypeID = ?, RoomNo = ?, AccountNo = ?, "
-                       "Preferences = ? WHERE ID = ?"),
-                   {text(guest.firstName),    text(guest.lastName),
-                    text(guest.address1),     text(guest.address2),
-                    text(guest.city),         text(guest.state),
-                    text(guest.postCode),     text(guest.country),
-                    text(guest.phone),        text(guest.email),
-                    text(guest.businessName), text(guest.fax),
-                    text(guest.mobile),       text(guest.salutation),
-                    guest.referralId,         guest.customerTypeId,
-                    text(guest.roomNo),       text(guest.accountNo),
-                    text(guest.preferences),  customerId});
+        CustomerStore::update(db, customerId, guest);
         db.execute(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ? "
                                   "AND ReservationStatusID = ?"),
                    {int(ServiceStatus::Booked), reservationId, int(ServiceStatus::BeingMade)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "customers/core/CustomerStore.h"
 #include "data/core/Database.h"
 
 #include <QDateTime>
@@ -22,33 +23,10 @@ std::optional<int> blockDuration(const Database& db, const QDate& date, const QS
 // Throws a reservation still being made away, with its table assignments, all or nothing.
 void discard(const Database& db, qint64 reservationId);
 
-// What the reservation form holds of the guest.
-struct GuestDetails {
-    QString firstName;
-    QString lastName;
-    QString address1;
-    QString address2;
-    QString city;
-    QString state;
-    QString postCode;
-    QString country;
-    QString phone;
-    QString email;
-    QString businessName;
-    QString fax;
-    QString mobile;
-    QString salutation;
-    qint64 referralId = 3;
-    qint64 customerTypeId = 1;
-    QString roomNo;
-    QString accountNo;
-    QString preferences;
-};
-
 // Stores the guest on the customer (no customer: -1 changes none), turns a reservation being
 // made into a booked one (any other status stays) and writes its final start and end; all
 // or nothing. An invalid start keeps the stored times.
 void complete(const Database& db, qint64 reservationId, qint64 customerId,
-              const GuestDetails& guest, const QDateTime& start, const QDateTime& end);
+              const CustomerRecord& guest, const QDateTime& start, const QDateTime& end);
 
 } // namespace NewReservation

@@ -105,42 +105,6 @@ void ReservationEditor::writeSelection(void (*write)(const Database&, qint64, qi
         write(m_session.db(), m_session.CurrentReservationId, id);
 }
 
-void ReservationEditor::resetCustomerFields()
-{
-    for (QLineEdit* box :
-         {m_form.txtResBusinessName, m_form.txtResFirstname, m_form.txtResLastname,
-          m_form.txtResAddress1, m_form.txtResAddress2, m_form.txtResCity, m_form.txtResState,
-          m_form.txtResCountry, m_form.txtResPostcode, m_form.txtResPhone, m_form.txtResEmail,
-          m_form.txtResMobile, m_form.txtResFax, m_form.txtResRoomNo, m_form.txtResAccountNo})
-        box->clear();
-    m_form.txtResPreferences->clear();
-}
-
-void ReservationEditor::showCustomer(const CustomerRecord& c)
-{
-    m_form.txtResBusinessName->setText(c.businessName);
-    m_form.txtResFirstname->setText(c.firstName);
-    m_form.txtResLastname->setText(c.lastName);
-    m_form.txtResAddress1->setText(c.address1);
-    m_form.txtResAddress2->setText(c.address2);
-    m_form.txtResCity->setText(c.city);
-    m_form.txtResState->setText(c.state);
-    m_form.txtResCountry->setText(c.country);
-    m_form.txtResPostcode->setText(c.postcode);
-    m_form.txtResPhone->setText(c.phone);
-    m_form.txtResEmail->setText(c.email);
-    m_form.txtResMobile->setText(c.mobile);
-    m_form.txtResFax->setText(c.fax);
-    m_form.txtResRoomNo->setText(c.roomNo);
-    m_form.txtResAccountNo->setText(c.accountNo);
-    m_form.txtResPreferences->setPlainText(c.preferences);
-    if (c.referralId)
-        SelectListItemByData(m_form.cboResReferred, *c.referralId);
-    if (c.customerTypeId)
-        SelectListItemByData(m_form.cboResCustomerType, *c.customerTypeId);
-    SelectListItemByText(m_form.cboResSalutation, c.salutation);
-}
-
 void ReservationEditor::refillOccasions(qint64 selectId)
 {
     {
@@ -189,7 +153,7 @@ void ReservationEditor::ShowReservationEditScreen(qint64 reservationId)
     if (slot >= 0)
         m_form.WriteReservationTimes();
 
-    resetCustomerFields();
+    m_form.clearCustomerFields();
     if (m_form.cboResReferred->count() > 1)
         m_form.cboResReferred->setCurrentIndex(1);
     if (m_form.cboResCustomerType->count() > 1)
@@ -205,7 +169,7 @@ void ReservationEditor::ShowReservationEditScreen(qint64 reservationId)
     } else {
         m_session.SelectedCustomerId = QString::number(stored->customerId);
         if (const auto customer = CustomerStore::read(m_session.db(), stored->customerId))
-            showCustomer(*customer);
+            m_form.showCustomer(*customer);
     }
     m_session.CurrentCustomerId = m_session.SelectedCustomerId.toLongLong();
     m_form.cmdResOk->setEnabled(true);
@@ -223,7 +187,7 @@ void ReservationEditor::CustomerSearch()
     m_form.picResCustomer->show();
     m_form.cmdResOk->setEnabled(true);
 
-    resetCustomerFields();
+    m_form.clearCustomerFields();
     SelectListItemByText(m_form.cboResSalutation, QStringLiteral("Mr"));
     SelectListItemByData(m_form.cboResReferred, CustomerStore::DefaultReferralId);
     SelectListItemByData(m_form.cboResCustomerType, CustomerStore::DefaultCustomerTypeId);
@@ -240,7 +204,7 @@ void ReservationEditor::CustomerSearch()
         } else {
             m_session.CurrentCustomerId = chosen;
             if (const auto customer = CustomerStore::read(m_session.db(), chosen))
-                showCustomer(*customer);
+                m_form.showCustomer(*customer);
         }
         ReservationEdit::attachCustomer(m_session.db(), m_session.CurrentReservationId,
                                         m_session.CurrentCustomerId);

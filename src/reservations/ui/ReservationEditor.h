@@ -6,7 +6,6 @@ class Database;
 class ReservationPanel;
 class Session;
 class frmMain;
-struct CustomerRecord;
 
 // The reservation form as an editor of the open reservation: each field written as it
 // changes, a stored reservation opened with its guest, and the guest found or created through
@@ -31,8 +30,6 @@ private:
     void writeTakenBy();
     void writePrice();
     void writeSelection(void (*write)(const Database&, qint64, qint64), qint64 id);
-    void resetCustomerFields();
-    void showCustomer(const CustomerRecord& customer);
     void refillOccasions(qint64 selectId);
     bool hasOpenReservation() const;
 

@@ -203,26 +203,8 @@ void ReservationFlow::CompleteReservation()
         return;
     }
     runReported(m_session, QStringLiteral("cmdResOk_Click"), [this] {
-        NewReservation::GuestDetails guest;
-        guest.firstName = m_form.txtResFirstname->text();
-        guest.lastName = m_form.txtResLastname->text();
-        guest.address1 = m_form.txtResAddress1->text();
-        guest.address2 = m_form.txtResAddress2->text();
-        guest.city = m_form.txtResCity->text();
-        guest.state = m_form.txtResState->text();
-        guest.postCode = m_form.txtResPostcode->text();
-        guest.country = m_form.txtResCountry->text();
-        guest.phone = m_form.txtResPhone->text();
-        guest.email = m_form.txtResEmail->text();
-        guest.businessName = m_form.txtResBusinessName->text();
-        guest.fax = m_form.txtResFax->text();
-        guest.mobile = m_form.txtResMobile->text();
-        guest.salutation = m_form.cboResSalutation->currentText();
-        guest.referralId = selectedItemData(m_form.cboResReferred, 3);
-        guest.customerTypeId = selectedItemData(m_form.cboResCustomerType, 1);
-        guest.roomNo = m_form.txtResRoomNo->text();
-        guest.accountNo = m_form.txtResAccountNo->text();
-        guest.preferences = m_form.txtResPreferences->toPlainText();
+        // Nothing chosen in a list stores the default referral and customer type.
+        const CustomerRecord guest = m_form.customerFields();
 
         QDateTime start;
         QDateTime end;

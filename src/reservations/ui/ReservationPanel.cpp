@@ -1,6 +1,7 @@
 #include "reservations/ui/ReservationPanel.h"
 
 #include "app/core/Session.h"
+#include "customers/core/CustomerStore.h"
 #include "data/core/SettingsRow.h"
 #include "data/ui/ListHelpers.h"
 #include "reservations/core/MealPeriods.h"
@@ -290,4 +291,66 @@ void ReservationPanel::ApplyDefaultTimeOfDay()
         SelectResTimeOfDay(m_session.clock().now());
     else
         SelectListItemByText(cboResTimeOfDay, setting);
+}
+
+CustomerRecord ReservationPanel::customerFields() const
+{
+    CustomerRecord c;
+    c.salutation = cboResSalutation->currentText();
+    c.firstName = txtResFirstname->text();
+    c.lastName = txtResLastname->text();
+    c.businessName = txtResBusinessName->text();
+    c.address1 = txtResAddress1->text();
+    c.address2 = txtResAddress2->text();
+    c.city = txtResCity->text();
+    c.state = txtResState->text();
+    c.country = txtResCountry->text();
+    c.postcode = txtResPostcode->text();
+    c.phone = txtResPhone->text();
+    c.mobile = txtResMobile->text();
+    c.fax = txtResFax->text();
+    c.email = txtResEmail->text();
+    c.preferences = txtResPreferences->toPlainText();
+    c.roomNo = txtResRoomNo->text();
+    c.accountNo = txtResAccountNo->text();
+    if (cboResReferred->currentIndex() >= 0)
+        c.referralId = selectedItemData(cboResReferred);
+    if (cboResCustomerType->currentIndex() >= 0)
+        c.customerTypeId = selectedItemData(cboResCustomerType);
+    return c;
+}
+
+void ReservationPanel::showCustomer(const CustomerRecord& c)
+{
+    txtResBusinessName->setText(c.businessName);
+    txtResFirstname->setText(c.firstName);
+    txtResLastname->setText(c.lastName);
+    txtResAddress1->setText(c.address1);
+    txtResAddress2->setText(c.address2);
+    txtResCity->setText(c.city);
+    txtResState->setText(c.state);
+    txtResCountry->setText(c.country);
+    txtResPostcode->setText(c.postcode);
+    txtResPhone->setText(c.phone);
+    txtResEmail->setText(c.email);
+    txtResMobile->setText(c.mobile);
+    txtResFax->setText(c.fax);
+    txtResRoomNo->setText(c.roomNo);
+    txtResAccountNo->setText(c.accountNo);
+    txtResPreferences->setPlainText(c.preferences);
+    if (c.referralId)
+        SelectListItemByData(cboResReferred, *c.referralId);
+    if (c.customerTypeId)
+        SelectListItemByData(cboResCustomerType, *c.customerTypeId);
+    SelectListItemByText(cboResSalutation, c.salutation);
+}
+
+void ReservationPanel::clearCustomerFields()
+{
+    for (QLineEdit* box :
+         {txtResBusinessName, txtResFirstname, txtResLastname, txtResAddress1, txtResAddress2,
+          txtResCity, txtResState, txtResCountry, txtResPostcode, txtResPhone, txtResEmail,
+          txtResMobile, txtResFax, txtResRoomNo, txtResAccountNo})
+        box->clear();
+    txtResPreferences->clear();
 }

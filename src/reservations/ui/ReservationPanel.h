@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class Session;
+struct CustomerRecord;
 
 // The reservation form ("Make Reservation"): dates and times, the customer search area and
 // the customer fields. Every change of a reservation field is written at once.
@@ -33,6 +34,11 @@ public:
     // Fills the period list; Breakfast/Brunch is left out when hidden for new reservations.
     void FillTimeOfDayList(bool hideBreakfast);
     void SetCoverNames(const QString& coverName);
+
+    // The customer fields as typed, and filled from a stored customer.
+    CustomerRecord customerFields() const;
+    void showCustomer(const CustomerRecord& customer);
+    void clearCustomerFields();
 
     QTime selectedSlot() const;
     int selectedDineLength() const;
