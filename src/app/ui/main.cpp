@@ -1,13 +1,13 @@
 #include "app/core/Session.h"
 #include "app/ui/Main.h"
-
-#include <QApplication>
+#include "app/ui/OrlenzaApplication.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orlenza"));
-    QApplication::setApplicationName(QStringLiteral("Orlenza"));
+    OrlenzaApplication app(argc, argv);
     Session session;
-    return Main(session);
+    app.setSession(&session);
+    const int code = Main(session);
+    app.setSession(nullptr);
+    return code;
 }

@@ -1,0 +1,34 @@
+#include "app/ui/OrlenzaApplication.h"
+
+#include "app/core/Session.h"
+
+#include <QMessageBox>
+
+OrlenzaApplication::OrlenzaApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("Orlenza"));
+    setApplicationName(QStringLiteral("Orlenza"));
+}
+
+bool OrlenzaApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError& e) {
+        report(e.description() + QStringLiteral("\r\n") + QString::number(e.number()) +
+               QStringLiteral("\r\n") + e.source());
+    } catch (const std::exception& e) {
+        report(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void OrlenzaApplication::report(const QString& details)
+{
+    const QString text = QStringLiteral("An error has occured, please send this information to ") +
+                         Support::Email + QStringLiteral("\r\n\r\n") + details;
+    if (m_session && m_session->hasPrompter())
+        m_session->prompter().error(text);
+    else
+        QMessageBox::critical(nullptr, QStringLiteral("Orlenza"), text);
+}
