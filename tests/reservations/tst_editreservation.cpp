@@ -22,7 +22,8 @@
 #include <QtTest>
 #include <functional>
 
-namespace {
+namespace
+{
 
 const QDate Day(2026, 6, 1);
 
@@ -157,8 +158,7 @@ private slots:
         // Moving the date moves start and end together.
         form->dtResDate->setDate(QDate(2026, 6, 5));
         QCOMPARE(column(id, "ReservationDate").toString(), QStringLiteral("2026-06-05 19:00:00"));
-        QCOMPARE(column(id, "ReservationToDate").toString(),
-                 QStringLiteral("2026-06-05 21:00:00"));
+        QCOMPARE(column(id, "ReservationToDate").toString(), QStringLiteral("2026-06-05 21:00:00"));
         QVERIFY(ts->prompter->shown.isEmpty());
     }
 
@@ -169,8 +169,7 @@ private slots:
         w->ShowReservationEditScreen(id);
         QCOMPARE(form->cboResDineLength->currentText(), QStringLiteral("30 minutes"));
         QCOMPARE(column(id, "ReservationDate").toString(), QStringLiteral("2026-06-01 19:00:00"));
-        QCOMPARE(column(id, "ReservationToDate").toString(),
-                 QStringLiteral("2026-06-01 19:30:00"));
+        QCOMPARE(column(id, "ReservationToDate").toString(), QStringLiteral("2026-06-01 19:30:00"));
     }
 
     void deletedOccasionIsReplacedByTheFirst()
@@ -280,9 +279,12 @@ private slots:
         QTest::addColumn<bool>("chooseSmith");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("nobody chosen") << "Anna Maria Lopez" << false << "Anna" << "Maria Lopez";
-        QTest::newRow("one word") << "Smith" << false << "Smith" << "";
-        QTest::newRow("existing customer") << "Smith" << true << "Jane" << "Smith";
+        QTest::newRow("nobody chosen") << "Anna Maria Lopez" << false << "Anna"
+                                       << "Maria Lopez";
+        QTest::newRow("one word") << "Smith" << false << "Smith"
+                                  << "";
+        QTest::newRow("existing customer") << "Smith" << true << "Jane"
+                                           << "Smith";
     }
 
     void customerSearchAttachesTheGuest()
@@ -336,7 +338,8 @@ private slots:
             QCOMPARE(selectedItemData(form->cboResReferred), 3);
             QCOMPARE(ts->db().scalar("SELECT count(*) FROM Customer").toInt(), before + 1);
             // The typed name reaches the book only on completion.
-            QCOMPARE(ts->db().scalar("SELECT FirstName FROM Customer WHERE ID = ?", {attached})
+            QCOMPARE(ts->db()
+                         .scalar("SELECT FirstName FROM Customer WHERE ID = ?", {attached})
                          .toString(),
                      QString());
         }

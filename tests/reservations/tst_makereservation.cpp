@@ -2,13 +2,13 @@
 
 #include "app/ui/Grid.h"
 
-#include <QLabel>
 #include "app/ui/frmMain.h"
 #include "availability/ui/frmAvailableTables.h"
 #include "data/core/Values.h"
 #include "data/ui/ListHelpers.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
+#include <QLabel>
 
 #include <QAction>
 #include <QApplication>

@@ -11,8 +11,7 @@ class TestReservationSearch : public QObject
 {
     Q_OBJECT
 
-    struct Book
-    {
+    struct Book {
         qint64 first = 0;
         qint64 lastMinute = 0;
         qint64 nextMidnight = 0;
@@ -32,9 +31,9 @@ class TestReservationSearch : public QObject
                                           QDateTime(d1, QTime(1, 0)), 2, 1, smith);
         b.lastMinute = Fixture::addReservation(db, QDateTime(d3, QTime(23, 59)),
                                                QDateTime(d3.addDays(1), QTime(1, 0)), 2, 1, smith);
-        b.nextMidnight = Fixture::addReservation(db, QDateTime(d3.addDays(1), QTime(0, 0)),
-                                                 QDateTime(d3.addDays(1), QTime(2, 0)), 2, 1,
-                                                 smith);
+        b.nextMidnight =
+            Fixture::addReservation(db, QDateTime(d3.addDays(1), QTime(0, 0)),
+                                    QDateTime(d3.addDays(1), QTime(2, 0)), 2, 1, smith);
         b.cancelled = Fixture::addReservation(db, QDateTime(d1, QTime(19, 0)),
                                               QDateTime(d1, QTime(21, 0)), 5, 1, smith);
         b.placeholder = Fixture::addReservation(db, QDateTime(d1, QTime(20, 0)),

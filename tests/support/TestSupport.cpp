@@ -61,7 +61,8 @@ void TestSession::openDatabase()
     db().open(m_dir.path() + QStringLiteral("/db.mdb"));
 }
 
-namespace Fixture {
+namespace Fixture
+{
 
 qint64 addVenue(Database& db, const QString& name)
 {

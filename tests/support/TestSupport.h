@@ -22,8 +22,7 @@ private:
     QDateTime m_now;
 };
 
-struct PromptRecord
-{
+struct PromptRecord {
     Prompter::Icon icon;
     QString text;
     Prompter::Buttons buttons;
@@ -57,14 +56,8 @@ public:
 class ScriptedFileDialogs : public FileDialogs
 {
 public:
-    QString saveFileName(const QString&, const QString&, const QString&) override
-    {
-        return next();
-    }
-    QString openFileName(const QString&, const QString&, const QString&) override
-    {
-        return next();
-    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return next(); }
+    QString openFileName(const QString&, const QString&, const QString&) override { return next(); }
     void setNextFileName(const QString& name) { m_names.push_back(name); }
 
 private:
@@ -115,7 +108,8 @@ private:
 void isolateSettings(const QString& folder);
 
 // Small fixture builders.
-namespace Fixture {
+namespace Fixture
+{
 qint64 addVenue(Database& db, const QString& name);
 qint64 addTable(Database& db, const QString& name, int covers, qint64 venueId,
                 const QString& comments = {});

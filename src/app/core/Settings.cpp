@@ -5,7 +5,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 const QString kConfig = QStringLiteral("Config");
 const QString kOptions = QStringLiteral("Options");
@@ -97,9 +98,15 @@ void Settings::setDbPath(const QString& value)
     setConfigText(QStringLiteral("DBPath"), value);
 }
 
-#define ORLENZA_FLAG(getter, setter, key, fallback)                                               \
-    bool Settings::getter() const { return configFlag(QStringLiteral(key), fallback); }           \
-    void Settings::setter(bool value) { setConfigFlag(QStringLiteral(key), value); }
+#define ORLENZA_FLAG(getter, setter, key, fallback)                                                \
+    bool Settings::getter() const                                                                  \
+    {                                                                                              \
+        return configFlag(QStringLiteral(key), fallback);                                          \
+    }                                                                                              \
+    void Settings::setter(bool value)                                                              \
+    {                                                                                              \
+        setConfigFlag(QStringLiteral(key), value);                                                 \
+    }
 
 ORLENZA_FLAG(firstRun, setFirstRun, "FirstRun", true)
 ORLENZA_FLAG(mandatoryPhone, setMandatoryPhone, "MandatoryPhone", false)
@@ -164,10 +171,10 @@ void Settings::setShowTipsAtStartup(const QString& value)
 int Settings::currentTip() const
 {
     bool ok = false;
-    const int n = readText(m_executable, kOptions, QStringLiteral("Current Tip"),
-                           QStringLiteral("1"))
-                      .trimmed()
-                      .toInt(&ok);
+    const int n =
+        readText(m_executable, kOptions, QStringLiteral("Current Tip"), QStringLiteral("1"))
+            .trimmed()
+            .toInt(&ok);
     return ok ? n : 1;
 }
 

@@ -138,9 +138,8 @@ Grid::Grid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
         m_mouseCol = column;
         emit headerClicked(column);
     });
-    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        emit rowClicked(index.row() + 1, index.column());
-    });
+    connect(this, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { emit rowClicked(index.row() + 1, index.column()); });
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { emit rowDoubleClicked(index.row() + 1); });
 }

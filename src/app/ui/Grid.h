@@ -15,8 +15,7 @@ class GridModel : public QAbstractTableModel
 public:
     static constexpr int RowDataRole = Qt::UserRole;
 
-    struct Row
-    {
+    struct Row {
         QStringList cells;
         qint64 data = 0;
         QColor background;

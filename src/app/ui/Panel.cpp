@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 Panel::Panel(const QString& objectName, const QString& title, int helpContext, QWidget* parent)
@@ -63,4 +65,37 @@ bool Panel::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+namespace
+{
+
+// The background tile: the window colour with a faint diagonal weave.
+QPixmap makeBackTile()
+{
+    QPixmap p(48, 48);
+    p.fill(Colours::Window);
+    QPainter painter(&p);
+    painter.setPen(QPen(Colours::Window.lighter(108), 6));
+    painter.drawLine(0, 48, 48, 0);
+    painter.setPen(QPen(Colours::Window.darker(104), 2));
+    painter.drawLine(0, 0, 48, 48);
+    return p;
+}
+
+} // namespace
+
+void Panel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (m_backTile.isNull())
+        m_backTile = makeBackTile();
+    QPainter painter(this);
+    const QPixmap& tile = m_backTile;
+    const int columns = qRound(double(width()) / tile.width() + 1);
+    // Eleven rows whatever the height; below them the plain window colour shows.
+    for (int i = 0; i <= columns; ++i) {
+        for (int j = 0; j <= 10; ++j)
+            painter.drawPixmap(i * tile.width(), j * tile.height(), tile);
+    }
 }

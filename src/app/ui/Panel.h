@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPixmap>
 
 class QBoxLayout;
 class QHBoxLayout;
@@ -27,6 +28,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QFrame* m_frame;
@@ -34,10 +36,12 @@ private:
     QHBoxLayout* m_buttons;
     QLabel* m_help;
     int m_helpContext;
+    QPixmap m_backTile;
 };
 
 // Colours shared by the screens.
-namespace Colours {
+namespace Colours
+{
 inline const QColor Window(82, 143, 204);
 inline const QColor Frame(207, 218, 229);
 inline const QColor OddRow(207, 218, 229);

@@ -13,9 +13,9 @@
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationEditor.h"
 #include "reservations/ui/ReservationFlow.h"
-#include "reservations/ui/frmReservationSearch.h"
 #include "reservations/ui/ReservationPanel.h"
 #include "reservations/ui/frmDefaultTimeOfDay.h"
+#include "reservations/ui/frmReservationSearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,16 +25,17 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 
 void fillList(QComboBox* list, const QVector<IdName>& rows)
 {
@@ -194,8 +195,7 @@ void frmMain::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("Toolbar"));
     m_toolbar->setMovable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    struct Button
-    {
+    struct Button {
         const char* key;
         QString caption;
         QString themeIcon;
@@ -313,6 +313,7 @@ void frmMain::SetupToolbar(int screenWidth)
     const bool small = screenWidth <= 800;
     m_toolbar->setVisible(!small);
     m_reservation->Label1->setVisible(!small);
+    m_reservation->Picture1->setVisible(!small);
 }
 
 void frmMain::SetupToolbar()
@@ -348,10 +349,10 @@ void frmMain::ShowScreen(int screen)
         r->picResDates->setVisible(true);
         r->picResCustSearch->setVisible(false);
         r->picResCustomer->setVisible(false);
-        for (QWidget* w : {static_cast<QWidget*>(r->cboResVenue),
-                           static_cast<QWidget*>(r->dtResDate), static_cast<QWidget*>(r->cboResTime),
-                           static_cast<QWidget*>(r->txtResNoOfCovers),
-                           static_cast<QWidget*>(r->cboResDineLength)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(r->cboResVenue), static_cast<QWidget*>(r->dtResDate),
+              static_cast<QWidget*>(r->cboResTime), static_cast<QWidget*>(r->txtResNoOfCovers),
+              static_cast<QWidget*>(r->cboResDineLength)})
             w->setEnabled(true);
         r->txtResCustomerSearch->clear();
         r->cmdResOk->setEnabled(false);
@@ -362,9 +363,10 @@ void frmMain::ShowScreen(int screen)
         r->picResCustomer->setVisible(true);
         r->picResCustSearch->setVisible(false);
         r->cboResVenue->setEnabled(false);
-        for (QWidget* w : {static_cast<QWidget*>(r->dtResDate), static_cast<QWidget*>(r->cboResTime),
-                           static_cast<QWidget*>(r->txtResNoOfCovers),
-                           static_cast<QWidget*>(r->cboResDineLength)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(r->dtResDate), static_cast<QWidget*>(r->cboResTime),
+              static_cast<QWidget*>(r->txtResNoOfCovers),
+              static_cast<QWidget*>(r->cboResDineLength)})
             w->setEnabled(true);
         r->cmdResCheckAvailability->setVisible(true);
         r->cmdResOk->setEnabled(true);

@@ -1,5 +1,5 @@
-#include "app/core/Session.h"
 #include "app/ui/Main.h"
+#include "app/core/Session.h"
 #include "app/ui/OrlenzaApplication.h"
 
 int main(int argc, char* argv[])

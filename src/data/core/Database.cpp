@@ -13,7 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 QString uniqueConnectionName()
 {
@@ -221,9 +222,10 @@ qint64 Database::insert(const QString& table, const FieldList& fields) const
         values << value;
     }
     const QString sql =
-        names.isEmpty() ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(table)
-                        : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                              .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(table)
+            : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                  .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     return query(sql, values).lastInsertId().toLongLong();
 }
 
@@ -307,7 +309,8 @@ bool Database::compactFile(const QString& dbFile, QString* error)
         QFile::remove(tmp);
         return failWith(why.isEmpty() ? QStringLiteral("cannot write db.tmp") : why);
     }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dbFile).constData()) != 0) {
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dbFile).constData()) !=
+        0) {
         QFile::remove(tmp);
         return failWith(QString::fromLocal8Bit(strerror(errno)));
     }

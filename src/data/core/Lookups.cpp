@@ -2,7 +2,8 @@
 
 #include "data/core/Values.h"
 
-namespace {
+namespace
+{
 
 QVector<IdName> readIdNames(const Database& db, const QString& sql)
 {

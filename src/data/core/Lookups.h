@@ -5,8 +5,7 @@
 #include <QVector>
 
 // A row of a lookup table, as the drop-down lists show it.
-struct IdName
-{
+struct IdName {
     qint64 id = 0;
     QString name;
 };

@@ -6,13 +6,15 @@
 QStringList schemaStatements()
 {
     return {
-        QStringLiteral("CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE Venue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
         QStringLiteral("CREATE TABLE Referral (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
         QStringLiteral(
             "CREATE TABLE specialoccassion (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
         QStringLiteral("CREATE TABLE MealPlan (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
-        QStringLiteral("CREATE TABLE CustomerType (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE CustomerType (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
         QStringLiteral(
             "CREATE TABLE Customer (ID INTEGER PRIMARY KEY AUTOINCREMENT, Salutation TEXT, "
             "FirstName TEXT, LastName TEXT, BusinessName TEXT, Address1 TEXT, Address2 TEXT, "
@@ -26,10 +28,9 @@ QStringList schemaStatements()
         QStringLiteral("CREATE INDEX CustomerAddress ON Customer (Address1)"),
         QStringLiteral("CREATE INDEX CustomerPostCode ON Customer (PostCode)"),
         QStringLiteral("CREATE INDEX CustomerPhone ON Customer (Phone)"),
-        QStringLiteral(
-            "CREATE TABLE [table] (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
-            "Comments TEXT, TotalCovers INTEGER NOT NULL DEFAULT 0, "
-            "VenueID INTEGER REFERENCES Venue(ID))"),
+        QStringLiteral("CREATE TABLE [table] (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                       "Comments TEXT, TotalCovers INTEGER NOT NULL DEFAULT 0, "
+                       "VenueID INTEGER REFERENCES Venue(ID))"),
         QStringLiteral("CREATE INDEX TableVenue ON [table] (VenueID)"),
         QStringLiteral(
             "CREATE TABLE Reservation (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -47,10 +48,9 @@ QStringList schemaStatements()
                        "((julianday(ReservationToDate) - julianday(ReservationDate)))"),
         QStringLiteral(
             "CREATE INDEX ReservationCustomer ON Reservation (CustomerID, ReservationDate)"),
-        QStringLiteral(
-            "CREATE TABLE ReservationTable (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-            "ReservationID INTEGER NOT NULL REFERENCES Reservation(ID), "
-            "TableID INTEGER NOT NULL REFERENCES [table](ID))"),
+        QStringLiteral("CREATE TABLE ReservationTable (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "ReservationID INTEGER NOT NULL REFERENCES Reservation(ID), "
+                       "TableID INTEGER NOT NULL REFERENCES [table](ID))"),
         QStringLiteral(
             "CREATE INDEX ReservationTableReservation ON ReservationTable (ReservationID)"),
         QStringLiteral(
@@ -66,8 +66,9 @@ QStringList schemaStatements()
             "TableBlockID INTEGER NOT NULL REFERENCES TableBlock(ID))"),
         QStringLiteral("CREATE INDEX TableBlockMember ON Table_TableBlock (TableBlockID, TableID)"),
         QStringLiteral("CREATE INDEX TableMembership ON Table_TableBlock (TableID)"),
-        QStringLiteral("CREATE TABLE settings (covername TEXT NOT NULL, dinelength INTEGER NOT NULL, "
-                       "endbreakfastat TEXT NOT NULL, endlunchat TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE settings (covername TEXT NOT NULL, dinelength INTEGER NOT NULL, "
+            "endbreakfastat TEXT NOT NULL, endlunchat TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE visuallayoutsettings (filename TEXT)"),
         QStringLiteral(
             "CREATE TABLE visuallayout (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -76,7 +77,8 @@ QStringList schemaStatements()
     };
 }
 
-namespace {
+namespace
+{
 
 FirstRow named(const QString& table, int id, const QString& name)
 {
@@ -110,14 +112,15 @@ QVector<FirstRow> firstRows()
         rows << named(QStringLiteral("CustomerType"), i + 1, types[i]);
 
     // Referral 3 is the default given to new customers.
-    const QStringList referrals = {QStringLiteral("Advertisement"), QStringLiteral("Internet"),
-                                   QStringLiteral("Not known"), QStringLiteral("Recommendation"),
-                                   QStringLiteral("Passing by"), QStringLiteral("Hotel guest")};
+    const QStringList referrals = {
+        QStringLiteral("Advertisement"), QStringLiteral("Internet"),
+        QStringLiteral("Not known"),     QStringLiteral("Recommendation"),
+        QStringLiteral("Passing by"),    QStringLiteral("Hotel guest")};
     for (int i = 0; i < referrals.size(); ++i)
         rows << named(QStringLiteral("Referral"), i + 1, referrals[i]);
 
-    const QStringList occasions = {QStringLiteral("None"), QStringLiteral("Birthday"),
-                                   QStringLiteral("Anniversary"), QStringLiteral("Engagement"),
+    const QStringList occasions = {QStringLiteral("None"),          QStringLiteral("Birthday"),
+                                   QStringLiteral("Anniversary"),   QStringLiteral("Engagement"),
                                    QStringLiteral("Business meal"), QStringLiteral("Celebration")};
     for (int i = 0; i < occasions.size(); ++i)
         rows << named(QStringLiteral("specialoccassion"), i + 1, occasions[i]);

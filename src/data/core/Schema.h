@@ -4,8 +4,7 @@
 
 #include <QStringList>
 
-struct FirstRow
-{
+struct FirstRow {
     QString table;
     FieldList fields;
 };

@@ -6,8 +6,7 @@
 #include <optional>
 
 // The single row of the settings table: guest word, default dine length, period boundaries.
-struct SettingsRow
-{
+struct SettingsRow {
     QString coverName;
     int dineLength = 0;
     QTime endBreakfastAt;

@@ -1,6 +1,7 @@
 #include "reservations/core/MealPeriods.h"
 
-namespace MealPeriods {
+namespace MealPeriods
+{
 
 QString periodOf(const QTime& time, const QTime& endBreakfast, const QTime& endLunch)
 {
@@ -12,7 +13,8 @@ QString periodOf(const QTime& time, const QTime& endBreakfast, const QTime& endL
     return Dinner;
 }
 
-namespace {
+namespace
+{
 
 QVector<QTime> stepUntil(QTime start, const QTime& end)
 {

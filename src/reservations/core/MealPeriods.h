@@ -7,7 +7,8 @@
 #include <QVector>
 
 // Meal periods, quarter-hour slots and dine lengths, as plain rules of the two boundary times.
-namespace MealPeriods {
+namespace MealPeriods
+{
 
 inline const QString Breakfast = QStringLiteral("Breakfast/Brunch");
 inline const QString Lunch = QStringLiteral("Lunch");
@@ -27,8 +28,7 @@ QVector<QTime> slotsFor(const QString& period, const QTime& endBreakfast, const 
 QString slotText(const QTime& time, const QLocale& locale = QLocale());
 QTime parseSlotText(const QString& text, const QLocale& locale = QLocale());
 
-struct DineLength
-{
+struct DineLength {
     QString text;
     int minutes;
 };
@@ -44,8 +44,7 @@ QDateTime stayEnd(const QDate& date, const QTime& slot, int minutes);
 QTime nextQuarterHour(const QTime& time);
 
 // The day view's window of a period on a date, both ends included.
-struct Window
-{
+struct Window {
     QDateTime from;
     QDateTime to;
 };

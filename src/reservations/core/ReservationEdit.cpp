@@ -11,9 +11,9 @@ namespace
 void writeColumn(const Database& db, const char* column, qint64 reservationId,
                  const QVariant& value)
 {
-    db.execute(QStringLiteral("UPDATE Reservation SET %1 = ? WHERE ID = ?")
-                   .arg(QLatin1String(column)),
-               {value, reservationId});
+    db.execute(
+        QStringLiteral("UPDATE Reservation SET %1 = ? WHERE ID = ?").arg(QLatin1String(column)),
+        {value, reservationId});
 }
 
 FieldList emptyCustomerTexts()
@@ -30,11 +30,11 @@ FieldList emptyCustomerTexts()
 
 std::optional<Stored> read(const Database& db, qint64 reservationId)
 {
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT VenueID, takenby, price, SpecialOccassionID, MealPlanID, "
-                       "ReservationDate, ReservationToDate, NoGuests, CustomerID "
-                       "FROM Reservation WHERE ID = ?"),
-        {reservationId});
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT VenueID, takenby, price, SpecialOccassionID, MealPlanID, "
+                                "ReservationDate, ReservationToDate, NoGuests, CustomerID "
+                                "FROM Reservation WHERE ID = ?"),
+                 {reservationId});
     if (!q.next())
         return std::nullopt;
     Stored s;

@@ -5,8 +5,7 @@
 #include <QDateTime>
 #include <QVector>
 
-struct FoundReservation
-{
+struct FoundReservation {
     qint64 id = 0;
     QDateTime start;
     QDateTime end;

@@ -2,7 +2,8 @@
 
 #include "data/core/Values.h"
 
-namespace ReservationStore {
+namespace ReservationStore
+{
 
 void writeTimes(const Database& db, qint64 reservationId, const QDateTime& start,
                 const QDateTime& end)

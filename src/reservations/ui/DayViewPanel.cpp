@@ -18,7 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
@@ -151,19 +152,19 @@ DayViewPanel::DayViewPanel(Session& session, QWidget* parent)
     this->area()->addLayout(filters);
     this->area()->addWidget(g, 1);
 
-    cmdViewResMakeReservation = button(area, "cmdViewResMakeReservation",
-                                       QStringLiteral("Make Reservation"));
+    cmdViewResMakeReservation =
+        button(area, "cmdViewResMakeReservation", QStringLiteral("Make Reservation"));
     cmdViewRes_WalkIn = button(area, "cmdViewRes_WalkIn", QStringLiteral("Walk In"));
     cmdViewResEditReservation = button(area, "cmdViewResEditReservation", QStringLiteral("Edit"));
     cmdViewResArrived = button(area, "cmdViewResArrived", QStringLiteral("Arrived"));
     cmdViewResDeparted = button(area, "cmdViewResDeparted", QStringLiteral("Departed"));
     cmdViewResSeated = button(area, "cmdViewResSeated", QStringLiteral("Seated"));
     cmdViewResAtBar = button(area, "cmdViewResAtBar", QStringLiteral("At Bar"));
-    cmdViewResCancelReservation = button(area, "cmdViewResCancelReservation",
-                                         QStringLiteral("Cancel Reservation"));
+    cmdViewResCancelReservation =
+        button(area, "cmdViewResCancelReservation", QStringLiteral("Cancel Reservation"));
     for (QPushButton* b : {cmdViewResMakeReservation, cmdViewRes_WalkIn, cmdViewResEditReservation,
-                           cmdViewResArrived, cmdViewResDeparted, cmdViewResSeated,
-                           cmdViewResAtBar, cmdViewResCancelReservation})
+                           cmdViewResArrived, cmdViewResDeparted, cmdViewResSeated, cmdViewResAtBar,
+                           cmdViewResCancelReservation})
         buttonStrip()->addWidget(b);
 
     connectFilters();

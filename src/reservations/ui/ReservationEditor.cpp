@@ -51,8 +51,7 @@ void ReservationEditor::connectWrites()
             &ReservationEditor::writeCovers);
     connect(m_form.txtResTakenBy, &QLineEdit::editingFinished, this,
             &ReservationEditor::writeTakenBy);
-    connect(m_form.txtResPrice, &QLineEdit::editingFinished, this,
-            &ReservationEditor::writePrice);
+    connect(m_form.txtResPrice, &QLineEdit::editingFinished, this, &ReservationEditor::writePrice);
     connect(m_form.cboResSpecialOccasion, &QComboBox::currentIndexChanged, this, [this] {
         writeSelection(&ReservationEdit::writeOccasion,
                        selectedItemData(m_form.cboResSpecialOccasion));

@@ -17,8 +17,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 
-namespace {
+namespace
+{
 
 template <typename T> T* named(QWidget* parent, const char* name)
 {
@@ -47,7 +49,13 @@ ReservationPanel::ReservationPanel(Session& session, QWidget* parent)
         frame());
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    area()->addWidget(Label1);
+    Picture1 = new QLabel(frame());
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    auto* instructions = new QHBoxLayout;
+    instructions->addWidget(Picture1, 0, Qt::AlignTop);
+    instructions->addWidget(Label1, 1);
+    area()->addLayout(instructions);
 
     auto* columns = new QHBoxLayout;
     columns->addWidget(buildDates(), 0, Qt::AlignTop);
@@ -60,9 +68,10 @@ ReservationPanel::ReservationPanel(Session& session, QWidget* parent)
 
     cmdResOk = new QPushButton(QStringLiteral("Complete &Reservation"), frame());
     cmdResOk->setObjectName(QStringLiteral("cmdResOk"));
-    cmdResOk->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(0,160,0); color: white; } "
-                                          "QPushButton:disabled { background-color: rgb(160,200,160); "
-                                          "color: rgb(235,235,235); }"));
+    cmdResOk->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: rgb(0,160,0); color: white; } "
+                       "QPushButton:disabled { background-color: rgb(160,200,160); "
+                       "color: rgb(235,235,235); }"));
     cmdResCancel = new QPushButton(QStringLiteral("&Cancel Reservation"), frame());
     cmdResCancel->setObjectName(QStringLiteral("cmdResCancel"));
     cmdResCancel->setStyleSheet(QStringLiteral("background-color: rgb(200,0,0); color: white;"));
@@ -102,7 +111,8 @@ QWidget* ReservationPanel::buildDates()
     cboResMealPlan = pickList(picResDates, "cboResMealPlan");
     txtResPrice = named<QLineEdit>(picResDates, "txtResPrice");
     txtResTakenBy = named<QLineEdit>(picResDates, "txtResTakenBy");
-    cmdResCheckAvailability = new QPushButton(QStringLiteral("Check &Availability..."), picResDates);
+    cmdResCheckAvailability =
+        new QPushButton(QStringLiteral("Check &Availability..."), picResDates);
     cmdResCheckAvailability->setObjectName(QStringLiteral("cmdResCheckAvailability"));
 
     form->addRow(QStringLiteral("Venue:"), cboResVenue);
@@ -220,8 +230,8 @@ void ReservationPanel::SelectResTimeOfDay(const QDateTime& when)
     const auto row = readSettingsRow(m_session.db());
     if (!row)
         return;
-    SelectListItemByText(cboResTimeOfDay, MealPeriods::periodOf(when.time(), row->endBreakfastAt,
-                                                                row->endLunchAt));
+    SelectListItemByText(cboResTimeOfDay,
+                         MealPeriods::periodOf(when.time(), row->endBreakfastAt, row->endLunchAt));
 }
 
 void ReservationPanel::BuildTimeSlots()
@@ -264,8 +274,8 @@ void ReservationPanel::WriteReservationTimes()
     // With no reservation open the write matches no row, so it is left out.
     if (!slot.isValid() || m_session.CurrentReservationId < 0)
         return;
-    const int minutes = cboResDineLength->currentIndex() >= 0 ? selectedDineLength()
-                                                              : row->dineLength;
+    const int minutes =
+        cboResDineLength->currentIndex() >= 0 ? selectedDineLength() : row->dineLength;
     const QDate date = dtResDate->date();
     ReservationStore::writeTimes(m_session.db(), m_session.CurrentReservationId,
                                  MealPeriods::stayStart(date, slot),

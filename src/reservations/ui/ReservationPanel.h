@@ -85,6 +85,7 @@ public:
     QComboBox* cboResCustomerType;
 
     QLabel* Label1;
+    QLabel* Picture1;
     QPushButton* cmdResOk;
     QPushButton* cmdResCancel;
 

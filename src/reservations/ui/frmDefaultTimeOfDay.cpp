@@ -15,8 +15,10 @@ frmDefaultTimeOfDay::frmDefaultTimeOfDay(Settings& settings, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmDefaultTimeOfDay"));
     setWindowTitle(QStringLiteral("Set Default Time Of Day"));
-    auto* instructions = new QLabel(QStringLiteral(
-        "Instructions - choose the Time Of Day to use when creating a new reservation."), this);
+    auto* instructions = new QLabel(
+        QStringLiteral(
+            "Instructions - choose the Time Of Day to use when creating a new reservation."),
+        this);
     instructions->setObjectName(QStringLiteral("lblInstructions"));
     instructions->setWordWrap(true);
     m_list->setObjectName(QStringLiteral("cboResTimeOfDay"));

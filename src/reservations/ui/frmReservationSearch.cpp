@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QString joinName(const FoundReservation& r)
 {
@@ -21,8 +22,8 @@ QString joinName(const FoundReservation& r)
 } // namespace
 
 frmReservationSearch::frmReservationSearch(Session& session, QWidget* parent)
-    : QDialog(parent), m_session(session), m_start(new QDateEdit(this)),
-      m_end(new QDateEdit(this)), m_grid(new Grid(this))
+    : QDialog(parent), m_session(session), m_start(new QDateEdit(this)), m_end(new QDateEdit(this)),
+      m_grid(new Grid(this))
 {
     setObjectName(QStringLiteral("frmReservationSearch"));
     setWindowTitle(QStringLiteral("Reservation Search"));
