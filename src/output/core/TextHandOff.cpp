@@ -21,7 +21,7 @@ QString writeTempTextFile(const QString& text, const QString& folder)
         file.remove();
         return {};
     }
-    const QString name = file.fileName();
+    QString name = file.fileName();
     file.close();
     return name;
 }

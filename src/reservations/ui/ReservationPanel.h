@@ -45,49 +45,49 @@ public:
     // While set, slot and dine length changes are not written (the form is being filled).
     void setWriteThrough(bool on) { m_writeThrough = on; }
 
-    QComboBox* cboResVenue;
-    QDateEdit* dtResDate;
-    QComboBox* cboResTimeOfDay;
-    QComboBox* cboResTime;
-    QComboBox* cboResDineLength;
-    QLabel* lblCovers;
-    QLineEdit* txtResNoOfCovers;
-    QComboBox* cboResSpecialOccasion;
-    QComboBox* cboResMealPlan;
-    QLineEdit* txtResPrice;
-    QLineEdit* txtResTakenBy;
-    QPushButton* cmdResCheckAvailability;
-    QWidget* picResDates;
+    QComboBox* cboResVenue = nullptr;
+    QDateEdit* dtResDate = nullptr;
+    QComboBox* cboResTimeOfDay = nullptr;
+    QComboBox* cboResTime = nullptr;
+    QComboBox* cboResDineLength = nullptr;
+    QLabel* lblCovers = nullptr;
+    QLineEdit* txtResNoOfCovers = nullptr;
+    QComboBox* cboResSpecialOccasion = nullptr;
+    QComboBox* cboResMealPlan = nullptr;
+    QLineEdit* txtResPrice = nullptr;
+    QLineEdit* txtResTakenBy = nullptr;
+    QPushButton* cmdResCheckAvailability = nullptr;
+    QWidget* picResDates = nullptr;
 
-    QWidget* picResCustSearch;
-    QLineEdit* txtResCustomerSearch;
-    QPushButton* cmdResCustomerSearch;
+    QWidget* picResCustSearch = nullptr;
+    QLineEdit* txtResCustomerSearch = nullptr;
+    QPushButton* cmdResCustomerSearch = nullptr;
 
-    QWidget* picResCustomer;
-    QComboBox* cboResSalutation;
-    QLineEdit* txtResFirstname;
-    QLineEdit* txtResLastname;
-    QLineEdit* txtResBusinessName;
-    QLineEdit* txtResAddress1;
-    QLineEdit* txtResAddress2;
-    QLineEdit* txtResCity;
-    QLineEdit* txtResState;
-    QLineEdit* txtResPostcode;
-    QLineEdit* txtResCountry;
-    QLineEdit* txtResPhone;
-    QLineEdit* txtResEmail;
-    QLineEdit* txtResMobile;
-    QLineEdit* txtResFax;
-    QPlainTextEdit* txtResPreferences;
-    QComboBox* cboResReferred;
-    QLineEdit* txtResRoomNo;
-    QLineEdit* txtResAccountNo;
-    QComboBox* cboResCustomerType;
+    QWidget* picResCustomer = nullptr;
+    QComboBox* cboResSalutation = nullptr;
+    QLineEdit* txtResFirstname = nullptr;
+    QLineEdit* txtResLastname = nullptr;
+    QLineEdit* txtResBusinessName = nullptr;
+    QLineEdit* txtResAddress1 = nullptr;
+    QLineEdit* txtResAddress2 = nullptr;
+    QLineEdit* txtResCity = nullptr;
+    QLineEdit* txtResState = nullptr;
+    QLineEdit* txtResPostcode = nullptr;
+    QLineEdit* txtResCountry = nullptr;
+    QLineEdit* txtResPhone = nullptr;
+    QLineEdit* txtResEmail = nullptr;
+    QLineEdit* txtResMobile = nullptr;
+    QLineEdit* txtResFax = nullptr;
+    QPlainTextEdit* txtResPreferences = nullptr;
+    QComboBox* cboResReferred = nullptr;
+    QLineEdit* txtResRoomNo = nullptr;
+    QLineEdit* txtResAccountNo = nullptr;
+    QComboBox* cboResCustomerType = nullptr;
 
-    QLabel* Label1;
-    QLabel* Picture1;
-    QPushButton* cmdResOk;
-    QPushButton* cmdResCancel;
+    QLabel* Label1 = nullptr;
+    QLabel* Picture1 = nullptr;
+    QPushButton* cmdResOk = nullptr;
+    QPushButton* cmdResCancel = nullptr;
 
 private:
     QWidget* buildDates();
