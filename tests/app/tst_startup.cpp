@@ -95,17 +95,17 @@ private slots:
         QVERIFY(t.prompter->shown.isEmpty());
     }
 
-    void firstStartDeclinedAsksAboutTheWizard()
+    void firstStartDeclinedOpensNothing()
     {
         TestSession t;
         t.prompter->setNextAnswer(Prompter::Answer::No);
-        t.prompter->setNextAnswer(Prompter::Answer::No);
         pressKeyOnSplash();
         auto window = StartUp(t.session());
-        QCOMPARE(t.prompter->texts(),
-                 QStringList({t.prompter->shown.value(0).text,
-                              "Would you like to run the 'Configuration Wizard' now?"}));
+        QVERIFY(window);
+        // The wizard question waits for the wizard itself.
+        QCOMPARE(t.prompter->shown.size(), 1);
         QVERIFY(t.help->topics.isEmpty());
+        QVERIFY(!t.session().settings().firstRun());
     }
 
     void dbPathWithoutSeparatorIsCompleted()

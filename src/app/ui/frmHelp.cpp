@@ -9,6 +9,8 @@ frmHelp::frmHelp(QWidget* parent) : QDialog(parent), m_browser(new QTextBrowser(
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Orlenza Help"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // An open help window does not keep the program running once the main window is closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_browser->setObjectName(QStringLiteral("txtHelp"));
     m_browser->setOpenExternalLinks(true);
     m_browser->setSearchPaths({QStringLiteral(":/help")});

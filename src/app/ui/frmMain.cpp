@@ -303,10 +303,13 @@ void frmMain::showReports()
     ShowScreen(5);
 }
 
-void frmMain::startConfigurationWizard()
+bool frmMain::hasConfigurationWizard() const
 {
     // The configuration wizard is not part of this build yet.
+    return false;
 }
+
+void frmMain::startConfigurationWizard() {}
 
 void frmMain::SetupToolbar(int screenWidth)
 {
@@ -505,7 +508,9 @@ void frmMain::FirstRun()
         startConfigurationWizard();
         return;
     }
-    if (prompter.confirm(QStringLiteral("Would you like to run the 'Configuration Wizard' now?")))
+    // Offering a wizard that cannot start yet would only mislead.
+    if (hasConfigurationWizard() &&
+        prompter.confirm(QStringLiteral("Would you like to run the 'Configuration Wizard' now?")))
         startConfigurationWizard();
 }
 

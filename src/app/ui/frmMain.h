@@ -76,6 +76,7 @@ private:
     void refreshDayView();
     void showDayView();
     void showReports();
+    bool hasConfigurationWizard() const;
     void startConfigurationWizard();
 
     Session& m_session;
