@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "app/core/HelpTopics.h"
 #include "app/ui/Grid.h"
 #include "app/ui/frmHelp.h"
 #include "app/ui/frmMain.h"
@@ -85,6 +86,7 @@ private slots:
     void helpLabels_data();
     void helpLabels();
     void helpMenu();
+    void helpIndexAndSearch();
     void toolbarHiddenOnSmallScreens_data();
     void toolbarHiddenOnSmallScreens();
     void helpWindowShowsTopics_data();
@@ -366,6 +368,16 @@ void TestFrmMain::editMenuActsOnFocusedTextBox()
     QTRY_COMPARE(QApplication::focusWidget(), list);
     edit("mnuEditPaste");
     QCOMPARE(box->text(), QStringLiteral("Janeane"));
+
+    // A date picker's own editor takes the commands.
+    QDateEdit* date = m.window->reservationForm()->dtResDate;
+    date->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), date);
+    auto* editor = date->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->deselect();
+    edit("mnuEditSelectAll");
+    QCOMPARE(editor->selectedText(), editor->text());
 }
 
 void TestFrmMain::helpLabels_data()
@@ -401,7 +413,7 @@ void TestFrmMain::helpMenu()
     MainWindow m;
     for (const char* item : {"mnuHelpContents", "mnuHelpIndex", "mnuHelpSearch"})
         m.window->action(QString::fromLatin1(item))->trigger();
-    QCOMPARE(m.ts.help->topics, (QList<int>{1, 1, 1}));
+    QCOMPARE(m.ts.help->topics, (QList<int>{1, HelpTopics::Index, HelpTopics::Search}));
 
     m.window->action(QStringLiteral("mnuHelpSupport"))->trigger();
     m.window->action(QStringLiteral("mnuHelpFeedback"))->trigger();
@@ -463,6 +475,21 @@ void TestFrmMain::helpWindowShowsTopics()
     QVERIFY(browser);
     QCOMPARE(browser->documentTitle(), title);
     QVERIFY(browser->toPlainText().size() > 500);
+}
+
+void TestFrmMain::helpIndexAndSearch()
+{
+    frmHelp help;
+    auto* browser = help.findChild<QTextBrowser*>(QStringLiteral("txtHelp"));
+    help.showTopic(HelpTopics::Index);
+    const QString index = browser->toPlainText();
+    for (const char* title : {"Getting started", "Customers", "Reports"})
+        QVERIFY2(index.contains(QLatin1String(title), Qt::CaseInsensitive), title);
+
+    help.search(QStringLiteral("walk in"));
+    QVERIFY(browser->toHtml().contains(QStringLiteral("topic5.html")));
+    help.search(QStringLiteral("xylophone"));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("No help topic contains these words.")));
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -128,6 +128,30 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    void lostSettingsRowIsRestored()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        {
+            Database db;
+            db.open(path);
+            db.execute("UPDATE settings SET covername = 'Seat'");
+            db.execute("DELETE FROM visuallayoutsettings");
+        }
+        {
+            Database db;
+            db.open(path);
+            QCOMPARE(count(db, "visuallayoutsettings"), 1);
+            QCOMPARE(db.scalar("SELECT covername FROM settings").toString(),
+                     QStringLiteral("Seat"));
+            db.execute("DELETE FROM settings");
+        }
+        Database db;
+        db.open(path);
+        QCOMPARE(count(db, "settings"), 1);
+        QCOMPARE(db.scalar("SELECT covername FROM settings").toString(), QStringLiteral("Cover"));
+    }
+
     void foreignFileIsRefusedUntouched_data()
     {
         QTest::addColumn<QByteArray>("content");

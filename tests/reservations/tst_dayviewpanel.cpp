@@ -186,6 +186,8 @@ void TestDayViewPanel::emptyDay()
     QCOMPARE(m_day->lblTablesAllocated->text(), QStringLiteral("0"));
     QCOMPARE(g->rowHeight(0), twipsToPixels(600, g));
     QCOMPARE(g->currentGridRow(), 1);
+    QCOMPARE(g->gridModel()->data(g->gridModel()->index(0, 1), Qt::BackgroundRole).value<QColor>(),
+             QColor(207, 218, 229));
 }
 
 void TestDayViewPanel::alternatingRowColours()

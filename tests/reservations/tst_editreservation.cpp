@@ -208,6 +208,24 @@ private slots:
         QCOMPARE(ts->db().scalar("SELECT count(*) FROM Customer").toInt(), before + 1);
     }
 
+    void formKeysAndLimits()
+    {
+        open();
+        // Esc presses "&Cancel Reservation", which keeps its Alt+C.
+        QCOMPARE(form->cmdResCancel->shortcut(), QKeySequence(QStringLiteral("Alt+C")));
+        const qint64 id = storedReservation(Fixture::addCustomer(ts->db(), "Ann", "Lee"));
+        w->ShowReservationEditScreen(id);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        form->txtResTakenBy->setFocus();
+        QTest::keyClick(form->txtResTakenBy, Qt::Key_Escape);
+        QCOMPARE(column(id, "ReservationStatusID").toInt(), 5);
+        QCOMPARE(ts->session().CurrentScreen, 0);
+
+        form->txtResPreferences->setPlainText(QString(300, QLatin1Char('x')));
+        QCOMPARE(form->txtResPreferences->toPlainText().size(), 255);
+    }
+
     void missingReservationIsReported()
     {
         open();

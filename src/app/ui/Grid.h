@@ -105,3 +105,20 @@ private:
 };
 
 int twipsToPixels(int twips, const QWidget* widget = nullptr);
+
+// Stops a widget repainting while it is refilled, and restores it however the refill ends.
+class PaintPause
+{
+public:
+    explicit PaintPause(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled())
+    {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~PaintPause() { m_widget->setUpdatesEnabled(m_was); }
+    PaintPause(const PaintPause&) = delete;
+    PaintPause& operator=(const PaintPause&) = delete;
+
+private:
+    QWidget* m_widget;
+    bool m_was;
+};

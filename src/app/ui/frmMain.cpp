@@ -1,5 +1,6 @@
 #include "app/ui/frmMain.h"
 
+#include "app/core/HelpTopics.h"
 #include "app/core/Session.h"
 #include "app/ui/DesktopSeams.h"
 #include "app/ui/Grid.h"
@@ -236,9 +237,12 @@ void frmMain::connectCommands()
                 &frmMain::showReports);
 
     // The help window has no topics dialog of its own: index and search start at the contents.
-    for (const char* name : {"mnuHelpContents", "mnuHelpIndex", "mnuHelpSearch"})
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this] { m_session.help().showTopic(1); });
+    connect(action(QStringLiteral("mnuHelpContents")), &QAction::triggered, this,
+            [this] { m_session.help().showTopic(1); });
+    connect(action(QStringLiteral("mnuHelpIndex")), &QAction::triggered, this,
+            [this] { m_session.help().showTopic(HelpTopics::Index); });
+    connect(action(QStringLiteral("mnuHelpSearch")), &QAction::triggered, this,
+            [this] { m_session.help().showTopic(HelpTopics::Search); });
     connect(action(QStringLiteral("mnuHelpSupport")), &QAction::triggered, this,
             [this] { m_session.shell().openUrl(QUrl(Support::WebPage)); });
     connect(action(QStringLiteral("mnuHelpFeedback")), &QAction::triggered, this, [this] {
@@ -259,23 +263,39 @@ void frmMain::connectCommands()
     connectCustomerCommands(*this);
 }
 
-void frmMain::editFocused(const char* slot)
+namespace
+{
+
+// The text box a command acts on: the focused one, or the editor inside a focused date picker
+// or editable list.
+QWidget* focusedTextBox()
 {
     QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return nullptr;
     if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
         qobject_cast<QTextEdit*>(focus))
-        QMetaObject::invokeMethod(focus, slot);
+        return focus;
+    return focus->findChild<QLineEdit*>();
+}
+
+} // namespace
+
+void frmMain::editFocused(const char* slot)
+{
+    if (QWidget* box = focusedTextBox())
+        QMetaObject::invokeMethod(box, slot);
 }
 
 void frmMain::clearFocused()
 {
     // As the Delete key: the selection, or else the character after the cursor.
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+    QWidget* box = focusedTextBox();
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
         line->del();
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
         plain->textCursor().deleteChar();
-    } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+    } else if (auto* rich = qobject_cast<QTextEdit*>(box)) {
         rich->textCursor().deleteChar();
     }
 }
@@ -442,19 +462,25 @@ frmMain::LoadResult frmMain::Load()
     try {
         runLoadSteps();
     } catch (const DbError& e) {
-        m_session.prompter().ask(
-            Prompter::Icon::None,
-            QStringLiteral("An error has occured, please contact support at ") + Support::Email +
-                QStringLiteral(" with the following details:\r\n\r\n") + e.description() +
-                QStringLiteral("\r\n") + QString::number(e.number()) + QStringLiteral("\r\n") +
-                e.source(),
-            Prompter::Buttons::Ok, Prompter::Answer::Ok);
-        m_session.IsLoading = false;
-        close();
-        return LoadResult::Failed;
+        return failLoad(e.description(), e.number(), e.source());
+    } catch (const std::exception& e) {
+        return failLoad(QString::fromLocal8Bit(e.what()), 0, QStringLiteral("frmMain::Load"));
     }
     m_loaded = true;
     return LoadResult::Loaded;
+}
+
+frmMain::LoadResult frmMain::failLoad(const QString& description, int number, const QString& source)
+{
+    m_session.prompter().ask(
+        Prompter::Icon::None,
+        QStringLiteral("An error has occured, please contact support at ") + Support::Email +
+            QStringLiteral(" with the following details:\r\n\r\n") + description +
+            QStringLiteral("\r\n") + QString::number(number) + QStringLiteral("\r\n") + source,
+        Prompter::Buttons::Ok, Prompter::Answer::Ok);
+    m_session.IsLoading = false;
+    close();
+    return LoadResult::Failed;
 }
 
 void frmMain::runLoadSteps()

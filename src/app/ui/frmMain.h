@@ -68,6 +68,7 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut = {});
     void runLoadSteps();
+    LoadResult failLoad(const QString& description, int number, const QString& source);
     void fillSharedLists();
     void connectCommands();
     void editFocused(const char* slot);

@@ -1,10 +1,13 @@
 #include "app/ui/frmSplash.h"
 
+#include "app/core/Platform.h"
 #include "app/ui/Grid.h"
 
 #include <QEventLoop>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,7 +37,15 @@ frmSplash::frmSplash(std::function<void()> loadMainWindow, QWidget* parent)
                    this);
     warning->setObjectName(QStringLiteral("lblWarning"));
     warning->setWordWrap(true);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("imgProduct"));
+    const QIcon icon =
+        IsWindowsXP() ? style()->standardIcon(QStyle::SP_DesktopIcon)
+                      : QIcon::fromTheme(QStringLiteral("x-office-calendar"),
+                                         style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    picture->setPixmap(icon.pixmap(64, 64));
     layout->addStretch();
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
     layout->addWidget(product, 0, Qt::AlignHCenter);
     layout->addWidget(version, 0, Qt::AlignHCenter);
     layout->addWidget(platform, 0, Qt::AlignHCenter);

@@ -3,9 +3,9 @@
 #include "app/core/Session.h"
 #include "app/ui/Grid.h"
 #include "app/ui/Panel.h"
+#include "app/ui/UnexpectedError.h"
 #include "data/core/SettingsRow.h"
 #include "data/ui/ListHelpers.h"
-#include "reservations/ui/UnexpectedError.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -124,7 +124,7 @@ void frmAvailableTables::DoSetup()
     if (!settings)
         return;
 
-    setUpdatesEnabled(false);
+    const PaintPause pause(this);
     lblCoversRequired->setText(m_input.coversRequired);
     lblCoversRequiredCaption->setText(m_input.coverName + QStringLiteral("s required:"));
     lblCoversSelectedCaption->setText(QStringLiteral("Selected ") + m_input.coverName +
@@ -177,7 +177,6 @@ void frmAvailableTables::DoSetup()
     for (int r = 1; r <= g->dataRows(); ++r)
         paintRow(r);
     lblCoversSelected->setText(QString::number(m_selectedCovers));
-    setUpdatesEnabled(true);
 }
 
 void frmAvailableTables::paintRow(int gridRow)

@@ -171,6 +171,19 @@ void Database::migrate()
         });
     }
     // Later versions add their steps here, each in its own transaction.
+    restoreSingleRows();
+}
+
+void Database::restoreSingleRows()
+{
+    // Every screen relies on the one settings row; a book that lost it gets the first one back.
+    for (const FirstRow& row : firstRows()) {
+        const bool single = row.table == QLatin1String("settings") ||
+                            row.table == QLatin1String("visuallayoutsettings");
+        if (single &&
+            scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(row.table)).toInt() == 0)
+            insert(row.table, row.fields);
+    }
 }
 
 void Database::insertFirstRows()

@@ -71,6 +71,7 @@ private:
     void migrate();
     void createSchema();
     void insertFirstRows();
+    void restoreSingleRows();
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
 
     QString m_connection;

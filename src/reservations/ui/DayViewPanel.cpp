@@ -2,6 +2,7 @@
 
 #include "app/core/Session.h"
 #include "app/ui/Grid.h"
+#include "app/ui/UnexpectedError.h"
 #include "data/core/SettingsRow.h"
 #include "data/ui/ListHelpers.h"
 #include "reservations/core/DayView.h"
@@ -39,22 +40,6 @@ public:
 };
 
 // No repaint while the grid is refilled.
-class PaintPause
-{
-public:
-    explicit PaintPause(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled())
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~PaintPause() { m_widget->setUpdatesEnabled(m_was); }
-    PaintPause(const PaintPause&) = delete;
-    PaintPause& operator=(const PaintPause&) = delete;
-
-private:
-    QWidget* m_widget;
-    bool m_was;
-};
-
 class ScopedFlag
 {
 public:
@@ -88,10 +73,8 @@ QVector<GridModel::Row> gridRows(const DayView::Listing& listing)
         while (rows.size() < total)
             rows << GridModel::Row{QStringList(DayView::Columns, QString()), 0, {}, {}};
     }
-    if (listing.count > 0) {
-        for (int i = 0; i < rows.size(); ++i)
-            rows[i].background = (i % 2 == 0) ? Colours::OddRow : Colours::EvenRow;
-    }
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].background = (i % 2 == 0) ? Colours::OddRow : Colours::EvenRow;
     return rows;
 }
 
@@ -260,7 +243,16 @@ void DayViewPanel::RefreshReservationScreen(int row)
     filter.showCancelled = chkShowCancelled->isChecked();
     filter.showOccasion = m_session.settings().showSpecialOccassionOnResList();
 
-    const auto listing = DayView::load(m_session.db(), filter);
+    std::optional<DayView::Listing> listing;
+    try {
+        listing = DayView::load(m_session.db(), filter);
+    } catch (const DbError& e) {
+        // While the main window loads, its own failure handling ends the program.
+        if (m_session.IsLoading)
+            throw;
+        reportUnexpectedError(m_session, QStringLiteral("RefreshReservationScreen"), e);
+        return;
+    }
     if (!listing)
         return;
     lblTablesAllocated->setText(QString::number(listing->tablesAllocated));

@@ -1,6 +1,7 @@
 #include "reservations/ui/ReservationEditor.h"
 
 #include "app/core/Session.h"
+#include "app/ui/UnexpectedError.h"
 #include "app/ui/frmMain.h"
 #include "customers/core/CustomerStore.h"
 #include "customers/ui/frmCustomerSearch.h"
@@ -17,12 +18,42 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace
+{
+
+// Pauses the time write-through while the form is filled, and restores it however the
+// filling ends.
+class FillingGuard
+{
+public:
+    FillingGuard(bool& filling, ReservationPanel& form) : m_filling(filling), m_form(form)
+    {
+        m_filling = true;
+        m_form.setWriteThrough(false);
+    }
+    ~FillingGuard()
+    {
+        m_form.setWriteThrough(true);
+        m_filling = false;
+    }
+    FillingGuard(const FillingGuard&) = delete;
+    FillingGuard& operator=(const FillingGuard&) = delete;
+
+private:
+    bool& m_filling;
+    ReservationPanel& m_form;
+};
+
+} // namespace
+
 ReservationEditor::ReservationEditor(Session& session, frmMain& main)
     : QObject(&main), m_session(session), m_main(main), m_form(*main.reservationForm())
 {
     connectWrites();
-    connect(m_form.cmdResCustomerSearch, &QPushButton::clicked, this,
-            &ReservationEditor::CustomerSearch);
+    connect(m_form.cmdResCustomerSearch, &QPushButton::clicked, this, [this] {
+        runReported(m_session, QStringLiteral("cmdResCustomerSearch_Click"),
+                    [this] { CustomerSearch(); });
+    });
     // Enter in the search box starts the search, as the default button would.
     connect(m_form.txtResCustomerSearch, &QLineEdit::returnPressed, m_form.cmdResCustomerSearch,
             &QPushButton::click);
@@ -64,15 +95,18 @@ void ReservationEditor::connectWrites()
     });
     connect(m_form.dtResDate, &QDateEdit::dateChanged, this, [this] {
         if (!m_filling && hasOpenReservation())
-            m_form.WriteReservationTimes();
+            runReported(m_session, QStringLiteral("dtResDate_LostFocus"),
+                        [this] { m_form.WriteReservationTimes(); });
     });
 }
 
 void ReservationEditor::writeCovers()
 {
     if (hasOpenReservation())
-        ReservationEdit::writeCovers(m_session.db(), m_session.CurrentReservationId,
-                                     m_form.txtResNoOfCovers->text());
+        runReported(m_session, QStringLiteral("txtResNoOfCovers_LostFocus"), [this] {
+            ReservationEdit::writeCovers(m_session.db(), m_session.CurrentReservationId,
+                                         m_form.txtResNoOfCovers->text());
+        });
 }
 
 void ReservationEditor::writeTakenBy()
@@ -101,7 +135,8 @@ void ReservationEditor::writePrice()
 void ReservationEditor::writeSelection(void (*write)(const Database&, qint64, qint64), qint64 id)
 {
     if (hasOpenReservation() && id >= 0)
-        write(m_session.db(), m_session.CurrentReservationId, id);
+        runReported(m_session, QStringLiteral("ReservationEditor"),
+                    [&] { write(m_session.db(), m_session.CurrentReservationId, id); });
 }
 
 void ReservationEditor::refillOccasions(qint64 selectId)
@@ -121,6 +156,33 @@ void ReservationEditor::refillOccasions(qint64 selectId)
 
 void ReservationEditor::ShowReservationEditScreen(qint64 reservationId)
 {
+    runReported(m_session, QStringLiteral("ShowReservationEditScreen"),
+                [&] { openStored(reservationId); });
+}
+
+void ReservationEditor::fillStored(const ReservationEdit::Stored& stored)
+{
+    // The times are written once, after filling; a failure midway must not leave them off.
+    const FillingGuard filling(m_filling, m_form);
+    m_form.dtResDate->setDate(stored.start.date());
+    m_form.SelectResTimeOfDay(stored.start);
+    m_form.BuildTimeSlots();
+    m_form.txtResNoOfCovers->setText(QString::number(stored.covers));
+    m_form.txtResPrice->setText(stored.priceCents ? formatMoney(*stored.priceCents) : QString());
+    m_form.txtResTakenBy->setText(stored.takenBy);
+    const qint64 minutes = stored.start.secsTo(stored.end) / 60;
+    SelectListItemByData(m_form.cboResMealPlan, stored.mealPlanId);
+    SelectListItemByData(m_form.cboResVenue, stored.venueId);
+    const int slot = m_form.cboResTime->findData(
+        QTime(stored.start.time().hour(), stored.start.time().minute()));
+    if (slot >= 0)
+        m_form.cboResTime->setCurrentIndex(slot);
+    m_form.FillDineLengths(static_cast<int>(minutes));
+    refillOccasions(stored.occasionId);
+}
+
+void ReservationEditor::openStored(qint64 reservationId)
+{
     const auto stored = ReservationEdit::read(m_session.db(), reservationId);
     if (!stored) {
         m_session.prompter().error(QStringLiteral("This reservation no longer exists."));
@@ -129,27 +191,12 @@ void ReservationEditor::ShowReservationEditScreen(qint64 reservationId)
     m_session.IsNewReservation = false;
     m_session.CurrentReservationId = reservationId;
 
-    m_filling = true;
-    m_form.setWriteThrough(false);
-    m_form.dtResDate->setDate(stored->start.date());
-    m_form.SelectResTimeOfDay(stored->start);
-    m_form.BuildTimeSlots();
-    m_form.txtResNoOfCovers->setText(QString::number(stored->covers));
-    m_form.txtResPrice->setText(stored->priceCents ? formatMoney(*stored->priceCents) : QString());
-    m_form.txtResTakenBy->setText(stored->takenBy);
-    const qint64 minutes = stored->start.secsTo(stored->end) / 60;
-    SelectListItemByData(m_form.cboResMealPlan, stored->mealPlanId);
-    SelectListItemByData(m_form.cboResVenue, stored->venueId);
-    const int slot = m_form.cboResTime->findData(
-        QTime(stored->start.time().hour(), stored->start.time().minute()));
-    if (slot >= 0)
-        m_form.cboResTime->setCurrentIndex(slot);
-    m_form.FillDineLengths(static_cast<int>(minutes));
-    refillOccasions(stored->occasionId);
-    m_form.setWriteThrough(true);
-    m_filling = false;
+    fillStored(*stored);
+    const bool slotFound =
+        m_form.cboResTime->currentIndex() >= 0 &&
+        m_form.selectedSlot() == QTime(stored->start.time().hour(), stored->start.time().minute());
     // The stored end becomes the start plus the dine length now selected.
-    if (slot >= 0)
+    if (slotFound)
         m_form.WriteReservationTimes();
 
     m_form.clearCustomerFields();
@@ -197,17 +244,19 @@ void ReservationEditor::CustomerSearch()
 
     bool ok = false;
     const qint64 chosen = m_session.SelectedCustomerId.toLongLong(&ok);
+    qint64 attached = -1;
     m_session.db().transaction([&] {
         if (!ok || chosen == -1) {
-            m_session.CurrentCustomerId = ReservationEdit::createEmptyCustomer(m_session.db());
+            attached = ReservationEdit::createEmptyCustomer(m_session.db());
         } else {
-            m_session.CurrentCustomerId = chosen;
+            attached = chosen;
             if (const auto customer = CustomerStore::read(m_session.db(), chosen))
                 m_form.showCustomer(*customer);
         }
-        ReservationEdit::attachCustomer(m_session.db(), m_session.CurrentReservationId,
-                                        m_session.CurrentCustomerId);
+        ReservationEdit::attachCustomer(m_session.db(), m_session.CurrentReservationId, attached);
     });
+    // Only a customer that is really attached becomes the form's customer.
+    m_session.CurrentCustomerId = attached;
     m_form.txtResFirstname->setFocus();
     m_form.txtResFirstname->end(false);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reservations/core/ReservationEdit.h"
+
 #include <QObject>
 
 class Database;
@@ -25,6 +27,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void openStored(qint64 reservationId);
+    void fillStored(const ReservationEdit::Stored& stored);
     void connectWrites();
     void writeCovers();
     void writeTakenBy();

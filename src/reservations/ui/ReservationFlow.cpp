@@ -2,6 +2,7 @@
 
 #include "app/core/Session.h"
 #include "app/ui/Grid.h"
+#include "app/ui/UnexpectedError.h"
 #include "app/ui/frmMain.h"
 #include "availability/ui/frmAvailableTables.h"
 #include "data/core/Lookups.h"
@@ -13,7 +14,6 @@
 #include "reservations/core/ServiceStatus.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
-#include "reservations/ui/UnexpectedError.h"
 
 #include <QComboBox>
 #include <QDateEdit>

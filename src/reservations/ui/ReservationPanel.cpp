@@ -1,6 +1,7 @@
 #include "reservations/ui/ReservationPanel.h"
 
 #include "app/core/Session.h"
+#include "app/ui/UnexpectedError.h"
 #include "customers/core/CustomerStore.h"
 #include "data/core/SettingsRow.h"
 #include "data/ui/ListHelpers.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 
 namespace
@@ -75,20 +77,24 @@ ReservationPanel::ReservationPanel(Session& session, QWidget* parent)
     cmdResCancel = new QPushButton(QStringLiteral("&Cancel Reservation"), frame());
     cmdResCancel->setObjectName(QStringLiteral("cmdResCancel"));
     cmdResCancel->setStyleSheet(QStringLiteral("background-color: rgb(200,0,0); color: white;"));
-    cmdResCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Esc presses the button too; setShortcut would replace its Alt+C.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdResCancel, &QPushButton::click);
     buttonStrip()->addStretch();
     buttonStrip()->addWidget(cmdResOk);
     buttonStrip()->addWidget(cmdResCancel);
 
-    connect(cboResTimeOfDay, &QComboBox::currentIndexChanged, this, [this] { BuildTimeSlots(); });
-    connect(cboResTime, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_writeThrough)
-            WriteReservationTimes();
+    connect(cboResTimeOfDay, &QComboBox::currentIndexChanged, this, [this] {
+        runReported(m_session, QStringLiteral("cboResTimeOfDay_Click"),
+                    [this] { BuildTimeSlots(); });
     });
-    connect(cboResDineLength, &QComboBox::currentIndexChanged, this, [this] {
+    const auto writeTimes = [this] {
         if (m_writeThrough)
-            WriteReservationTimes();
-    });
+            runReported(m_session, QStringLiteral("WriteReservationTimes"),
+                        [this] { WriteReservationTimes(); });
+    };
+    connect(cboResTime, &QComboBox::currentIndexChanged, this, writeTimes);
+    connect(cboResDineLength, &QComboBox::currentIndexChanged, this, writeTimes);
 }
 
 QWidget* ReservationPanel::buildDates()
@@ -171,6 +177,16 @@ QWidget* ReservationPanel::buildCustomer()
     txtResFax = named<QLineEdit>(box, "txtResFax");
     txtResPreferences = named<QPlainTextEdit>(box, "txtResPreferences");
     txtResPreferences->setMaximumHeight(70);
+    connect(txtResPreferences, &QPlainTextEdit::textChanged, this, [this] {
+        // The preferences hold at most 255 characters.
+        constexpr int MaxPreferences = 255;
+        const QString text = txtResPreferences->toPlainText();
+        if (text.size() <= MaxPreferences)
+            return;
+        const QSignalBlocker block(txtResPreferences);
+        txtResPreferences->setPlainText(text.left(MaxPreferences));
+        txtResPreferences->moveCursor(QTextCursor::End);
+    });
     cboResReferred = pickList(box, "cboResReferred");
     txtResRoomNo = named<QLineEdit>(box, "txtResRoomNo");
     txtResAccountNo = named<QLineEdit>(box, "txtResAccountNo");

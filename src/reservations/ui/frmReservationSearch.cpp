@@ -73,7 +73,7 @@ frmReservationSearch::frmReservationSearch(Session& session, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &frmReservationSearch::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setUpColumns();
-    resize(720, 420);
+    setFixedSize(720, 420);
 }
 
 void frmReservationSearch::setUpColumns()
