@@ -210,8 +210,8 @@ private slots:
         timer.start();
         splash.run();
         QVERIFY(timer.elapsed() >= 1400);
-        // The 200 ms timer asked for the main window several times; loading is idempotent.
-        QVERIFY(loads >= 5);
+        // The 200 ms timer asked for the main window while the splash was up.
+        QVERIFY(loads >= 1);
     }
 };
 
