@@ -1,7 +1,7 @@
 // The available tables list for one slot on a large book: a venue of 300 tables in 3 table
 // blocks and 200,000 reservations over three years.
 #include "availability/core/AvailableTables.h"
-#include "data/core/Database.h"
+#include "base/core/Database.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
 

@@ -1,8 +1,8 @@
 // The customer list and the customer search on a file of 100,000 customers. Target: the
 // list's data step and one search keystroke each well under one frame (16 ms); the grid is
 // given one small row per customer and reads the cells of the rows it shows.
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
 #include "customers/core/CustomerList.h"
 #include "customers/core/CustomerSearch.h"
 #include "customers/ui/CustomerGridRows.h"

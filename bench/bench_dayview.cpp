@@ -1,9 +1,9 @@
 // The day view's data step on a book of 200,000 reservations over five years, with a busy
 // day of 300 reservations. Target: well under one frame (16 ms) and at most three statements
 // per refresh.
-#include "data/core/Database.h"
+#include "base/core/Database.h"
+#include "base/core/MealPeriods.h"
 #include "reservations/core/DayView.h"
-#include "reservations/core/MealPeriods.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

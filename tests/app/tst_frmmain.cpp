@@ -1,9 +1,9 @@
 #include "support/TestSupport.h"
 
 #include "app/core/HelpTopics.h"
-#include "app/ui/Grid.h"
 #include "app/ui/frmHelp.h"
 #include "app/ui/frmMain.h"
+#include "base/ui/Grid.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
 

@@ -1,9 +1,9 @@
 #include "support/TestSupport.h"
 
-#include "app/ui/Grid.h"
 #include "availability/core/AvailableTables.h"
 #include "availability/ui/frmAvailableTables.h"
-#include "data/ui/ListHelpers.h"
+#include "base/ui/Grid.h"
+#include "base/ui/ListHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>

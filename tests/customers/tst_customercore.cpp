@@ -1,12 +1,12 @@
 #include "support/TestSupport.h"
 
-#include "app/core/Seams.h"
+#include "base/core/Seams.h"
+#include "base/core/TextHandOff.h"
 #include "customers/core/CustomerHistory.h"
 #include "customers/core/CustomerList.h"
 #include "customers/core/CustomerSearch.h"
 #include "customers/core/CustomerStore.h"
 #include "data/core/Values.h"
-#include "output/core/TextHandOff.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "app/ui/Grid.h"
+#include "base/ui/Grid.h"
 #include "customers/ui/frmCustomerHistory.h"
 
 #include <QFile>

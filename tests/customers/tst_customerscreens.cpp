@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "app/ui/Grid.h"
 #include "app/ui/frmMain.h"
+#include "base/ui/Grid.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
 #include "customers/ui/frmCustomerHistory.h"

@@ -1,5 +1,5 @@
+#include "base/ui/ListHelpers.h"
 #include "data/core/Values.h"
-#include "data/ui/ListHelpers.h"
 
 #include <QComboBox>
 #include <QtTest>

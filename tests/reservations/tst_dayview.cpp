@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "base/core/MealPeriods.h"
 #include "reservations/core/DayView.h"
-#include "reservations/core/MealPeriods.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
-#include "app/ui/Grid.h"
 #include "app/ui/frmMain.h"
-#include "reservations/core/MealPeriods.h"
+#include "base/core/MealPeriods.h"
+#include "base/ui/Grid.h"
 #include "reservations/ui/DayViewPanel.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "support/TestSupport.h"
 
-#include "app/ui/Grid.h"
+#include "base/ui/Grid.h"
 
 #include "app/ui/frmMain.h"
 #include "availability/ui/frmAvailableTables.h"
+#include "base/ui/ListHelpers.h"
 #include "data/core/Values.h"
-#include "data/ui/ListHelpers.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
 #include <QLabel>

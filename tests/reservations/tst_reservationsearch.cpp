@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/ui/Grid.h"
+#include "base/ui/Grid.h"
 #include "reservations/ui/frmReservationSearch.h"
 
 #include <QDateEdit>

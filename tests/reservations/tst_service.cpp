@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "app/ui/Grid.h"
 #include "app/ui/frmMain.h"
+#include "base/ui/Grid.h"
 #include "data/core/Values.h"
 #include "reservations/core/ServiceStatus.h"
 #include "reservations/ui/DayViewPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Session.h"
+#include "base/core/Session.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "app/ui/Main.h"
 
-#include "app/core/Session.h"
 #include "app/ui/frmMain.h"
 #include "app/ui/frmSplash.h"
+#include "base/core/Session.h"
 
 #include <QApplication>
 

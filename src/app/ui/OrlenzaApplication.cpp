@@ -1,6 +1,6 @@
 #include "app/ui/OrlenzaApplication.h"
 
-#include "app/core/Session.h"
+#include "base/core/Session.h"
 
 #include <QMessageBox>
 

@@ -1,15 +1,15 @@
 #include "app/ui/frmMain.h"
 
 #include "app/core/HelpTopics.h"
-#include "app/core/Session.h"
+#include "app/ui/CustomerCommands.h"
 #include "app/ui/DesktopSeams.h"
-#include "app/ui/Grid.h"
-#include "customers/ui/CustomerCommands.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
+#include "base/ui/ListHelpers.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
 #include "data/core/Lookups.h"
 #include "data/core/SettingsRow.h"
-#include "data/ui/ListHelpers.h"
 #include "reports/ui/ReportsPanel.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationEditor.h"
@@ -74,12 +74,14 @@ frmMain::frmMain(Session& session, QWidget* parent)
     buildMenus();
     buildToolbar();
     connectCommands();
-    m_flow = new ReservationFlow(session, *this);
+    m_flow = new ReservationFlow(session, *m_dayView, *m_reservation, *this);
+    connect(m_flow, &ReservationFlow::screenRequested, this, &frmMain::ShowScreen);
     connect(action(QStringLiteral("mnuMakeReservation")), &QAction::triggered, m_flow,
             &ReservationFlow::MakeReservationFromMenu);
     connect(action(QStringLiteral("MakeReservation")), &QAction::triggered, m_flow,
             &ReservationFlow::MakeReservationFromToolbar);
-    m_editor = new ReservationEditor(session, *this);
+    m_editor = new ReservationEditor(session, *m_reservation, *this);
+    connect(m_editor, &ReservationEditor::screenRequested, this, &frmMain::ShowScreen);
     connect(m_flow, &ReservationFlow::editReservationRequested, this,
             &frmMain::ShowReservationEditScreen);
     connect(action(QStringLiteral("mnuEditFindReservation")), &QAction::triggered, this,

@@ -1,7 +1,7 @@
 #include "app/ui/frmSplash.h"
 
-#include "app/core/Platform.h"
-#include "app/ui/Grid.h"
+#include "base/core/Platform.h"
+#include "base/ui/Grid.h"
 
 #include <QEventLoop>
 #include <QIcon>

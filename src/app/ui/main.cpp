@@ -1,6 +1,6 @@
 #include "app/ui/Main.h"
-#include "app/core/Session.h"
 #include "app/ui/OrlenzaApplication.h"
+#include "base/core/Session.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "availability/core/TableAvailability.h"
-#include "data/core/Database.h"
+#include "base/core/Database.h"
 
 #include <QDate>
 #include <QString>

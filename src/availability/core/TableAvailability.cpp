@@ -1,7 +1,7 @@
 #include "availability/core/TableAvailability.h"
 
+#include "base/core/MealPeriods.h"
 #include "data/core/Values.h"
-#include "reservations/core/MealPeriods.h"
 
 namespace Availability
 {

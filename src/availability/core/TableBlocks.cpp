@@ -1,6 +1,6 @@
 #include "availability/core/TableBlocks.h"
 
-#include "reservations/core/MealPeriods.h"
+#include "base/core/MealPeriods.h"
 
 namespace TableBlocks
 {

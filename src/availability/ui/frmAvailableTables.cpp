@@ -1,11 +1,11 @@
 #include "availability/ui/frmAvailableTables.h"
 
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
-#include "app/ui/Panel.h"
-#include "app/ui/UnexpectedError.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
+#include "base/ui/ListHelpers.h"
+#include "base/ui/Panel.h"
+#include "base/ui/UnexpectedError.h"
 #include "data/core/SettingsRow.h"
-#include "data/ui/ListHelpers.h"
 
 #include <QComboBox>
 #include <QGroupBox>

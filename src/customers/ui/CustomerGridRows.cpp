@@ -1,6 +1,6 @@
 #include "customers/ui/CustomerGridRows.h"
 
-#include "data/core/Database.h"
+#include "base/core/Database.h"
 
 namespace CustomerGridRows
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Grid.h"
+#include "base/ui/Grid.h"
 
 #include <functional>
 

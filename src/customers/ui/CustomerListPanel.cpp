@@ -1,7 +1,7 @@
 #include "customers/ui/CustomerListPanel.h"
 
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
 #include "customers/core/CustomerList.h"
 #include "customers/core/CustomerStore.h"
 #include "customers/ui/CustomerGridRows.h"

@@ -1,9 +1,9 @@
 #include "customers/ui/CustomerProfilePanel.h"
 
-#include "app/core/Session.h"
+#include "base/core/Session.h"
+#include "base/ui/ListHelpers.h"
 #include "customers/core/CustomerStore.h"
 #include "data/core/Lookups.h"
-#include "data/ui/ListHelpers.h"
 
 #include <QComboBox>
 #include <QFormLayout>

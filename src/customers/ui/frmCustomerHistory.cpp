@@ -1,10 +1,10 @@
 #include "customers/ui/frmCustomerHistory.h"
 
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
+#include "base/core/Session.h"
+#include "base/core/TextHandOff.h"
+#include "base/ui/Grid.h"
 #include "customers/core/CustomerHistory.h"
 #include "customers/ui/CustomerGridRows.h"
-#include "output/core/TextHandOff.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "customers/ui/frmCustomerSearch.h"
 
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
 #include "customers/core/CustomerList.h"
 #include "customers/ui/CustomerGridRows.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/core/Database.h"
+#include "base/core/Database.h"
 
 #include <QVector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Panel.h"
+#include "base/ui/Panel.h"
 
 class Session;
 

@@ -1,8 +1,8 @@
 #include "reservations/core/DayView.h"
 
+#include "base/core/MealPeriods.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
-#include "reservations/core/MealPeriods.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #include "reservations/core/NewReservation.h"
 
 #include "availability/core/TableBlocks.h"
+#include "base/core/MealPeriods.h"
 #include "data/core/Values.h"
-#include "reservations/core/MealPeriods.h"
 #include "reservations/core/ServiceStatus.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/core/Database.h"
 #include "customers/core/CustomerStore.h"
-#include "data/core/Database.h"
 
 #include <QDateTime>
 #include <QString>

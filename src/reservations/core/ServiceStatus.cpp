@@ -1,7 +1,7 @@
 #include "reservations/core/ServiceStatus.h"
 
+#include "base/core/MealPeriods.h"
 #include "data/core/Values.h"
-#include "reservations/core/MealPeriods.h"
 
 namespace ServiceStatus
 {

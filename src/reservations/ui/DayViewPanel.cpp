@@ -1,12 +1,12 @@
 #include "reservations/ui/DayViewPanel.h"
 
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
-#include "app/ui/UnexpectedError.h"
+#include "base/core/MealPeriods.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
+#include "base/ui/ListHelpers.h"
+#include "base/ui/UnexpectedError.h"
 #include "data/core/SettingsRow.h"
-#include "data/ui/ListHelpers.h"
 #include "reservations/core/DayView.h"
-#include "reservations/core/MealPeriods.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,12 @@
 #include "reservations/ui/ReservationEditor.h"
 
-#include "app/core/Session.h"
-#include "app/ui/UnexpectedError.h"
-#include "app/ui/frmMain.h"
+#include "base/core/Session.h"
+#include "base/ui/ListHelpers.h"
+#include "base/ui/UnexpectedError.h"
 #include "customers/core/CustomerStore.h"
 #include "customers/ui/frmCustomerSearch.h"
 #include "data/core/Lookups.h"
 #include "data/core/Values.h"
-#include "data/ui/ListHelpers.h"
 #include "reservations/core/ReservationEdit.h"
 #include "reservations/ui/ReservationPanel.h"
 
@@ -46,8 +45,8 @@ private:
 
 } // namespace
 
-ReservationEditor::ReservationEditor(Session& session, frmMain& main)
-    : QObject(&main), m_session(session), m_main(main), m_form(*main.reservationForm())
+ReservationEditor::ReservationEditor(Session& session, ReservationPanel& form, QWidget& window)
+    : QObject(&window), m_session(session), m_window(window), m_form(form)
 {
     connectWrites();
     connect(m_form.cmdResCustomerSearch, &QPushButton::clicked, this, [this] {
@@ -219,14 +218,14 @@ void ReservationEditor::openStored(qint64 reservationId)
     }
     m_session.CurrentCustomerId = m_session.SelectedCustomerId.toLongLong();
     m_form.cmdResOk->setEnabled(true);
-    m_main.ShowScreen(3);
+    emit screenRequested(3);
 }
 
 void ReservationEditor::CustomerSearch()
 {
     m_session.CustomerSearchText = m_form.txtResCustomerSearch->text();
     {
-        frmCustomerSearch dialog(m_session, &m_main);
+        frmCustomerSearch dialog(m_session, &m_window);
         dialog.exec();
     }
     m_form.picResCustSearch->hide();

@@ -1,15 +1,14 @@
 #include "reservations/ui/ReservationFlow.h"
 
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
-#include "app/ui/UnexpectedError.h"
-#include "app/ui/frmMain.h"
 #include "availability/ui/frmAvailableTables.h"
+#include "base/core/MealPeriods.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
+#include "base/ui/ListHelpers.h"
+#include "base/ui/UnexpectedError.h"
 #include "data/core/Lookups.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
-#include "data/ui/ListHelpers.h"
-#include "reservations/core/MealPeriods.h"
 #include "reservations/core/NewReservation.h"
 #include "reservations/core/ServiceStatus.h"
 #include "reservations/ui/DayViewPanel.h"
@@ -21,9 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-ReservationFlow::ReservationFlow(Session& session, frmMain& main)
-    : QObject(&main), m_session(session), m_main(main), m_dayView(*main.dayView()),
-      m_form(*main.reservationForm())
+ReservationFlow::ReservationFlow(Session& session, DayViewPanel& dayView, ReservationPanel& form,
+                                 QWidget& window)
+    : QObject(&window), m_session(session), m_window(window), m_dayView(dayView), m_form(form)
 {
     setObjectName(QStringLiteral("ReservationFlow"));
     connectDayView();
@@ -140,7 +139,7 @@ void ReservationFlow::DoMakeReservation(const QDate& date, const QTime& time, bo
         const QDateTime end = MealPeriods::stayEnd(date, time, defaultMinutes);
         CreateNewReservation(m_session.CurrentUserId, venueId, start, end, status);
 
-        m_main.ShowScreen(2);
+        emit screenRequested(2);
         if (allowComplete)
             m_form.cmdResOk->setEnabled(true);
     });
@@ -166,7 +165,7 @@ void ReservationFlow::CheckAvailability()
         input.dineMinutes = m_form.selectedDineLength();
         input.coversRequired = m_form.txtResNoOfCovers->text();
         input.coverName = m_session.CoverName;
-        frmAvailableTables dialog(m_session, input, &m_main);
+        frmAvailableTables dialog(m_session, input, &m_window);
         if (dialog.exec() != QDialog::Accepted)
             return;
         if (m_session.CurrentScreen != 3 && dialog.tablesAdded() > 0) {
@@ -229,7 +228,7 @@ void ReservationFlow::CompleteReservation()
 
 void ReservationFlow::returnToDayView()
 {
-    m_main.ShowScreen(0);
+    emit screenRequested(0);
     m_dayView.RefreshReservationScreen(1);
 }
 

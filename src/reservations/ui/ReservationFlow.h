@@ -5,8 +5,8 @@
 
 class DayViewPanel;
 class ReservationPanel;
+class QWidget;
 class Session;
-class frmMain;
 
 // The road of one reservation on the main window: starting it from the day view, the menu,
 // the toolbar or as a walk-in, choosing its tables, completing or cancelling it, and the
@@ -15,7 +15,9 @@ class ReservationFlow : public QObject
 {
     Q_OBJECT
 public:
-    ReservationFlow(Session& session, frmMain& main);
+    // window: the main window, parent of the flow and of its dialogs.
+    ReservationFlow(Session& session, DayViewPanel& dayView, ReservationPanel& form,
+                    QWidget& window);
 
     // Starts a reservation on the given date and time of day with the given status; with
     // allowComplete the form can be completed at once (a walk-in).
@@ -43,6 +45,8 @@ public:
 signals:
     // Edit on the day view: the reservation to open on the form for editing.
     void editReservationRequested(qint64 reservationId);
+    // The main window's screen to show (0 day view, 2 new reservation).
+    void screenRequested(int screen);
 
 private:
     void connectDayView();
@@ -54,7 +58,7 @@ private:
     void returnToDayView();
 
     Session& m_session;
-    frmMain& m_main;
+    QWidget& m_window;
     DayViewPanel& m_dayView;
     ReservationPanel& m_form;
 };

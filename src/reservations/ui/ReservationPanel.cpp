@@ -1,11 +1,11 @@
 #include "reservations/ui/ReservationPanel.h"
 
-#include "app/core/Session.h"
-#include "app/ui/UnexpectedError.h"
+#include "base/core/MealPeriods.h"
+#include "base/core/Session.h"
+#include "base/ui/ListHelpers.h"
+#include "base/ui/UnexpectedError.h"
 #include "customers/core/CustomerStore.h"
 #include "data/core/SettingsRow.h"
-#include "data/ui/ListHelpers.h"
-#include "reservations/core/MealPeriods.h"
 #include "reservations/core/ReservationStore.h"
 
 #include <QComboBox>

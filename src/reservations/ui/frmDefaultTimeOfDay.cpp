@@ -1,8 +1,8 @@
 #include "reservations/ui/frmDefaultTimeOfDay.h"
 
-#include "app/core/Settings.h"
-#include "data/ui/ListHelpers.h"
-#include "reservations/core/MealPeriods.h"
+#include "base/core/MealPeriods.h"
+#include "base/core/Settings.h"
+#include "base/ui/ListHelpers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

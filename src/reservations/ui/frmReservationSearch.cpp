@@ -1,7 +1,7 @@
 #include "reservations/ui/frmReservationSearch.h"
 
-#include "app/core/Session.h"
-#include "app/ui/Grid.h"
+#include "base/core/Session.h"
+#include "base/ui/Grid.h"
 #include "reservations/core/ReservationSearch.h"
 
 #include <QDateEdit>

@@ -1,4 +1,4 @@
-#include "data/ui/ListHelpers.h"
+#include "base/ui/ListHelpers.h"
 
 void SelectListItemByText(QComboBox* list, const QString& text)
 {

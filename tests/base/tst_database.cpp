@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "data/core/Database.h"
+#include "base/core/Database.h"
 #include "data/core/Lookups.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"

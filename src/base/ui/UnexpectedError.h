@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/Session.h"
-#include "data/core/Database.h"
+#include "base/core/Database.h"
+#include "base/core/Session.h"
 
 // Tells the user of a database failure in a command, with what support needs to know; the
 // window stays as far as the command got.

@@ -1,4 +1,4 @@
-#include "app/core/Session.h"
+#include "base/core/Session.h"
 
 Session::Session() : m_clock(std::make_unique<Clock>()) {}
 

@@ -1,4 +1,4 @@
-#include "app/core/Platform.h"
+#include "base/core/Platform.h"
 
 #include <QOperatingSystemVersion>
 

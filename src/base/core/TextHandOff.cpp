@@ -1,6 +1,6 @@
-#include "output/core/TextHandOff.h"
+#include "base/core/TextHandOff.h"
 
-#include "app/core/Seams.h"
+#include "base/core/Seams.h"
 
 #include <QDir>
 #include <QTemporaryFile>

@@ -1,6 +1,6 @@
-#include "data/core/Database.h"
+#include "base/core/Database.h"
 
-#include "data/core/Schema.h"
+#include "base/core/Schema.h"
 
 #include <QAtomicInt>
 #include <QDir>

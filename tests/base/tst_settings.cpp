@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "app/core/Settings.h"
+#include "base/core/Settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

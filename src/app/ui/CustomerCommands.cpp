@@ -1,7 +1,7 @@
-#include "customers/ui/CustomerCommands.h"
+#include "app/ui/CustomerCommands.h"
 
-#include "app/core/Session.h"
 #include "app/ui/frmMain.h"
+#include "base/core/Session.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
 

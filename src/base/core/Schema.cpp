@@ -1,4 +1,4 @@
-#include "data/core/Schema.h"
+#include "base/core/Schema.h"
 
 // Date-times are ISO text "YYYY-MM-DD HH:MM:SS", times of day "HH:MM:SS", money whole cents,
 // yes/no 0 or 1. Occasion, meal plan and status ids carry no foreign key: an occasion may be

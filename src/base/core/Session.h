@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/Seams.h"
-#include "app/core/Settings.h"
-#include "data/core/Database.h"
+#include "base/core/Database.h"
+#include "base/core/Seams.h"
+#include "base/core/Settings.h"
 
 #include <memory>
 

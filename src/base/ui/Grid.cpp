@@ -1,4 +1,4 @@
-#include "app/ui/Grid.h"
+#include "base/ui/Grid.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "reservations/core/MealPeriods.h"
+#include "base/core/MealPeriods.h"
 
 namespace MealPeriods
 {

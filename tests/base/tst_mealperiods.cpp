@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "app/ui/frmMain.h"
+#include "base/core/MealPeriods.h"
+#include "base/ui/ListHelpers.h"
 #include "data/core/Values.h"
-#include "data/ui/ListHelpers.h"
-#include "reservations/core/MealPeriods.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
 #include "reservations/ui/frmDefaultTimeOfDay.h"

@@ -1,4 +1,4 @@
-#include "app/ui/Panel.h"
+#include "base/ui/Panel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
