@@ -1,6 +1,7 @@
 // The available tables list for one slot on a large book: a venue of 300 tables in 3 table
 // blocks and 200,000 reservations over three years.
 #include "availability/core/AvailableTables.h"
+#include "GeneratedBook.h"
 #include "base/core/Database.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
@@ -24,7 +25,8 @@ struct Book {
     Book()
     {
         db.open(dir.filePath(QStringLiteral("db.mdb")));
-        db.transaction([this] { fill(); });
+        loadWithoutGuards(db, [this] { fill(); });
+        openReservation();
     }
 
     void fill()
@@ -69,14 +71,25 @@ struct Book {
             QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) SELECT ID, "
                            "? + (ID * 91 + 7) % ? FROM Reservation WHERE ID % 3 = 0"),
             {firstTable, Tables});
+    }
 
+    // The reservation on the form, holding the first table for its stay.
+    void openReservation()
+    {
+        const qint64 firstTable =
+            db.scalar(QStringLiteral("SELECT min(ID) FROM [table]")).toLongLong();
         const QDate day(2025, 7, 16);
-        const qint64 open = db.insert(
-            QStringLiteral("Reservation"),
-            {{QStringLiteral("ReservationDate"), toDbDateTime(QDateTime(day, QTime(19, 0)))},
-             {QStringLiteral("ReservationToDate"), toDbDateTime(QDateTime(day, QTime(21, 0)))},
-             {QStringLiteral("ReservationStatusID"), 4},
-             {QStringLiteral("VenueID"), 1}});
+        const QString start = toDbDateTime(QDateTime(day, QTime(19, 0)));
+        const QString end = toDbDateTime(QDateTime(day, QTime(21, 0)));
+        db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE TableID = ? AND "
+                                  "ReservationID IN (SELECT ID FROM Reservation WHERE "
+                                  "ReservationDate <= ? AND ReservationToDate >= ?)"),
+                   {firstTable, end, start});
+        const qint64 open = db.insert(QStringLiteral("Reservation"),
+                                      {{QStringLiteral("ReservationDate"), start},
+                                       {QStringLiteral("ReservationToDate"), end},
+                                       {QStringLiteral("ReservationStatusID"), 4},
+                                       {QStringLiteral("VenueID"), 1}});
         db.insert(QStringLiteral("ReservationTable"), {{QStringLiteral("ReservationID"), open},
                                                        {QStringLiteral("TableID"), firstTable}});
         request.reservationId = open;

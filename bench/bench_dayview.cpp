@@ -1,6 +1,7 @@
 // The day view's data step on a book of 200,000 reservations over five years, with a busy
 // day of 300 reservations. Target: well under one frame (16 ms) and at most three statements
 // per refresh.
+#include "GeneratedBook.h"
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
 #include "reservations/core/DayView.h"
@@ -28,7 +29,7 @@ struct Book {
 
 void fillBook(const Database& db)
 {
-    db.transaction([&] {
+    loadWithoutGuards(db, [&] {
         db.insert(QStringLiteral("Venue"), {{QStringLiteral("Name"), QStringLiteral("Terrace")}});
         db.insert(QStringLiteral("Venue"), {{QStringLiteral("Name"), QStringLiteral("Garden")}});
         for (int t = 1; t <= Tables; ++t)

@@ -118,8 +118,8 @@ private slots:
                                      "240 minutes"}));
         QCOMPARE(dineLengthIndex(240), 4);
         QCOMPARE(dineLengthIndex(45), 0);
-        QCOMPARE(stayEnd(QDate(2026, 3, 1), QTime(23, 0), 120),
-                 QDateTime(QDate(2026, 3, 2), QTime(1, 0)));
+        QCOMPARE(toDbDateTime(stayEnd(QDate(2026, 3, 1), QTime(23, 0), 120)),
+                 QStringLiteral("2026-03-02 01:00:00"));
     }
 
     void nextQuarter_data()

@@ -47,7 +47,11 @@ private slots:
     {
         const QDateTime dt(QDate(2026, 12, 31), QTime(23, 45));
         QCOMPARE(toDbDateTime(dt), QStringLiteral("2026-12-31 23:45:00"));
-        QCOMPARE(fromDbDateTime(toDbDateTime(dt)), dt);
+        // Read back as the same wall-clock date and time, with no zone.
+        const QDateTime back = fromDbDateTime(toDbDateTime(dt));
+        QCOMPARE(back.date(), dt.date());
+        QCOMPARE(back.time(), dt.time());
+        QCOMPARE(back.timeSpec(), Qt::UTC);
         QCOMPARE(toDbTime(QTime(9, 5)), QStringLiteral("09:05:00"));
         QCOMPARE(fromDbTime(QStringLiteral("1899-12-30 14:00:00")), QTime(14, 0));
         QCOMPARE(fromDbTime(QStringLiteral("11:00:00")), QTime(11, 0));

@@ -234,9 +234,10 @@ void TestDayView::statementsDoNotGrowWithRows()
     load(MealPeriods::AllDay, -1, true, true);
     const int few = db.statementCount();
 
-    const qint64 table = Fixture::addTable(db, QStringLiteral("T9"), 2, m_terrace);
     db.transaction([&] {
         for (int i = 0; i < 60; ++i) {
+            const qint64 table =
+                Fixture::addTable(db, QStringLiteral("T%1").arg(10 + i), 2, m_terrace);
             const qint64 id =
                 Fixture::addReservation(db, at(12, i % 60), at(13, 0), 2, m_terrace, m_john);
             Fixture::assignTable(db, id, table);

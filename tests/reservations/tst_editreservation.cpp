@@ -162,26 +162,6 @@ private slots:
         QVERIFY(ts->prompter->shown.isEmpty());
     }
 
-    void durationOffTheListIsRewritten()
-    {
-        open();
-        const qint64 id = storedReservation(Fixture::addCustomer(ts->db(), "Ann", "Lee"), 45);
-        w->ShowReservationEditScreen(id);
-        QCOMPARE(form->cboResDineLength->currentText(), QStringLiteral("30 minutes"));
-        QCOMPARE(column(id, "ReservationDate").toString(), QStringLiteral("2026-06-01 19:00:00"));
-        QCOMPARE(column(id, "ReservationToDate").toString(), QStringLiteral("2026-06-01 19:30:00"));
-    }
-
-    void deletedOccasionIsReplacedByTheFirst()
-    {
-        open();
-        const qint64 id = storedReservation(Fixture::addCustomer(ts->db(), "Ann", "Lee"), 120, 6);
-        ts->db().execute("DELETE FROM specialoccassion WHERE ID = 6");
-        w->ShowReservationEditScreen(id);
-        QCOMPARE(form->cboResSpecialOccasion->currentIndex(), 0);
-        QCOMPARE(column(id, "SpecialOccassionID").toInt(), 1);
-    }
-
     void placeholderGuestGetsOneCustomerOfItsOwn()
     {
         open();

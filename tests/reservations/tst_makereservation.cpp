@@ -4,6 +4,7 @@
 
 #include "app/ui/frmMain.h"
 #include "availability/ui/frmAvailableTables.h"
+#include "base/core/MealPeriods.h"
 #include "base/ui/ListHelpers.h"
 #include "data/core/Values.h"
 #include "reservations/ui/DayViewPanel.h"
@@ -119,10 +120,13 @@ void TestMakeReservation::startInsertsTheRowBeingMade()
     const qint64 id = ts->session().CurrentReservationId;
     QVERIFY(id > 0);
     const QSqlRecord r = reservationRow(id);
+    // The row holds the stay the form shows: the first Dinner slot for the default length.
+    QCOMPARE(form->cboResTime->currentText(), QStringLiteral("3:00 PM"));
+    QCOMPARE(form->cboResDineLength->currentText(), QStringLiteral("120 minutes"));
     QCOMPARE(r.value(QStringLiteral("ReservationDate")).toString(),
-             stored(Today.addDays(5), 19, 10));
+             stored(Today.addDays(5), 15, 0));
     QCOMPARE(r.value(QStringLiteral("ReservationToDate")).toString(),
-             stored(Today.addDays(5), 21, 10));
+             stored(Today.addDays(5), 17, 0));
     QCOMPARE(r.value(QStringLiteral("ReservationStatusID")).toInt(), 4);
     QCOMPARE(r.value(QStringLiteral("CustomerID")).toInt(), 1);
     QCOMPARE(r.value(QStringLiteral("BookedUserID")).toInt(), 1);
@@ -200,9 +204,10 @@ void TestMakeReservation::menuAndToolbarStartWithNoReservationOpen()
     QCOMPARE(form->cboResTime->currentText(), QStringLiteral("12:00 AM"));
     QCOMPARE(s.CurrentCustomerId, -1);
     QCOMPARE(reservationRow(open).value(QStringLiteral("ReservationDate")).toString(), before);
+    // Each new row starts at the slot its form showed.
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Reservation WHERE ReservationStatusID = "
-                                  "4 AND ReservationDate = ?"),
-                   {stored(Today, 19, 10)}),
+                                  "4 AND ReservationDate IN (?, ?)"),
+                   {stored(Today, 11, 0), stored(Today, 0, 0)}),
              2);
 }
 
@@ -248,11 +253,13 @@ void TestMakeReservation::blockDurationPresetsTheDineLength()
                                                    {QStringLiteral("Duration"), duration}});
     day->cmdViewResMakeReservation->click();
     QCOMPARE(form->cboResDineLength->currentText(), chosen);
-    // The row itself ends after the default dine length until a slot or length is chosen.
+    // The row ends after the dine length the form shows, from the slot it shows.
+    const QDateTime end = MealPeriods::stayEnd(Today, form->selectedSlot(),
+                                               form->selectedDineLength());
     QCOMPARE(reservationRow(ts->session().CurrentReservationId)
                  .value(QStringLiteral("ReservationToDate"))
                  .toString(),
-             stored(Today, 21, 10));
+             toDbDateTime(end));
 }
 
 void TestMakeReservation::roadOfOneReservation()

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/ui/frmMain.h"
+#include "base/core/MealPeriods.h"
 #include "base/ui/Grid.h"
 #include "data/core/Values.h"
 #include "reservations/core/ServiceStatus.h"
@@ -48,7 +49,7 @@ const QDate Today(2026, 6, 15);
 
 QDateTime at(int h, int m, int dayOffset = 0)
 {
-    return QDateTime(Today.addDays(dayOffset), QTime(h, m));
+    return MealPeriods::wallClock(Today.addDays(dayOffset), QTime(h, m));
 }
 
 } // namespace

@@ -114,3 +114,21 @@ void setPeriods(Database& db, const QTime& endBreakfast, const QTime& endLunch)
 }
 
 } // namespace Fixture
+
+namespace Check
+{
+
+int doubleBookings(const Database& db)
+{
+    return db
+        .scalar(QStringLiteral(
+            "SELECT count(*) FROM ReservationTable a JOIN Reservation ra ON ra.ID = "
+            "a.ReservationID JOIN ReservationTable b ON b.TableID = a.TableID AND "
+            "b.ReservationID > a.ReservationID JOIN Reservation rb ON rb.ID = b.ReservationID "
+            "WHERE ra.ReservationStatusID NOT IN (5, 6) AND rb.ReservationStatusID NOT IN (5, 6) "
+            "AND ra.VenueID IS rb.VenueID AND ra.ReservationDate <= rb.ReservationToDate AND "
+            "rb.ReservationDate <= ra.ReservationToDate"))
+        .toInt();
+}
+
+} // namespace Check

@@ -120,3 +120,10 @@ qint64 addReservation(Database& db, const QDateTime& start, const QDateTime& end
 void assignTable(Database& db, qint64 reservationId, qint64 tableId);
 void setPeriods(Database& db, const QTime& endBreakfast, const QTime& endLunch);
 } // namespace Fixture
+
+namespace Check
+{
+// Pairs of live reservations (neither cancelled nor departed) of one venue holding one table
+// over stays that touch or overlap; written apart from the program's own conflict test.
+int doubleBookings(const Database& db);
+} // namespace Check

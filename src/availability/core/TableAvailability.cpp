@@ -1,6 +1,7 @@
 #include "availability/core/TableAvailability.h"
 
 #include "base/core/MealPeriods.h"
+#include "base/core/Schema.h"
 #include "data/core/Values.h"
 
 namespace Availability
@@ -66,6 +67,54 @@ QSet<qint64> bookedTables(const Database& db, qint64 reservationId, qint64 venue
     while (q.next())
         booked.insert(q.value(0).toLongLong());
     return booked;
+}
+
+QVector<Clash> clashesOfHeldTables(const Database& db, qint64 reservationId, const Stay& stay)
+{
+    const QVariant venue =
+        db.scalar(QStringLiteral("SELECT VenueID FROM Reservation WHERE ID = ?"), {reservationId});
+    QVariantList binds{reservationId};
+    const QString condition =
+        conflictCondition(reservationId, venue.toLongLong(), stay, binds);
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT t.ID, t.Name, r.ID, c.Salutation, c.FirstName, c.LastName, "
+                       "c.BusinessName, r.ReservationDate, r.ReservationToDate FROM Reservation r "
+                       "JOIN ReservationTable rt ON rt.ReservationID = r.ID JOIN [table] t ON "
+                       "t.ID = rt.TableID LEFT JOIN Customer c ON c.ID = r.CustomerID WHERE "
+                       "rt.TableID IN (SELECT TableID FROM ReservationTable WHERE ReservationID "
+                       "= ?) AND ") +
+            condition + QStringLiteral(" ORDER BY t.Name, t.ID, r.ReservationDate, r.ID"),
+        binds);
+    QVector<Clash> clashes;
+    while (q.next()) {
+        Clash c;
+        c.tableId = q.value(0).toLongLong();
+        c.tableName = NullToText(q.value(1));
+        c.reservationId = q.value(2).toLongLong();
+        const QString name = QStringList{NullToText(q.value(3)), NullToText(q.value(4)),
+                                         NullToText(q.value(5))}
+                                 .join(QLatin1Char(' '))
+                                 .simplified();
+        c.guest = !name.isEmpty() ? name : NullToText(q.value(6)).trimmed();
+        c.start = fromDbDateTime(q.value(7));
+        c.end = fromDbDateTime(q.value(8));
+        clashes.push_back(c);
+    }
+    return clashes;
+}
+
+QString clashMessage(const Clash& clash, const QLocale& locale)
+{
+    const QString guest =
+        clash.guest.isEmpty() ? QStringLiteral("another reservation") : clash.guest;
+    return QStringLiteral("Table %1 is already booked for %2 from %3 to %4.")
+        .arg(clash.tableName, guest, MealPeriods::slotText(clash.start.time(), locale),
+             MealPeriods::slotText(clash.end.time(), locale));
+}
+
+bool isDoubleBookingRefusal(const DbError& error)
+{
+    return error.description().contains(DoubleBookingRefusal);
 }
 
 } // namespace Availability

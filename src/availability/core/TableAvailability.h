@@ -3,8 +3,10 @@
 #include "base/core/Database.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 // The double-booking guard: a table is free for a stay when no other live reservation of the
 // same venue holds it for a span that touches or overlaps the stay.
@@ -37,5 +39,25 @@ QSet<qint64> bookedTables(const Database& db, qint64 reservationId, qint64 venue
 // that test many tables at once; appends its values to binds in order.
 QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay,
                           QVariantList& binds);
+
+// A table the reservation would share with another live reservation.
+struct Clash {
+    qint64 tableId = 0;
+    QString tableName;
+    qint64 reservationId = 0;
+    QString guest;
+    QDateTime start;
+    QDateTime end;
+};
+
+// The tables the reservation holds that another live reservation of its venue holds over a
+// span clashing with the stay, by table name; empty when the stay is free on all of them.
+QVector<Clash> clashesOfHeldTables(const Database& db, qint64 reservationId, const Stay& stay);
+
+// "Table T1 is already booked for Mr John Smith from 8:00 PM to 10:00 PM."
+QString clashMessage(const Clash& clash, const QLocale& locale = QLocale());
+
+// Whether a failed write is the book's own refusal of a double booking.
+bool isDoubleBookingRefusal(const DbError& error);
 
 } // namespace Availability

@@ -170,7 +170,13 @@ void Database::migrate()
             execute(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
         });
     }
-    // Later versions add their steps here, each in its own transaction.
+    for (int from = version == 0 ? SchemaVersion : version; from < SchemaVersion; ++from) {
+        transaction([this, from] {
+            for (const QString& statement : upgradeStatements(from))
+                execute(statement);
+            execute(QStringLiteral("PRAGMA user_version = %1").arg(from + 1));
+        });
+    }
     restoreSingleRows();
 }
 

@@ -1,5 +1,7 @@
 #include "base/core/MealPeriods.h"
 
+#include <algorithm>
+
 namespace MealPeriods
 {
 
@@ -9,6 +11,19 @@ QString periodOf(const QTime& time, const QTime& endBreakfast, const QTime& endL
     if (h < endBreakfast.hour())
         return Breakfast;
     if (h <= endLunch.hour())
+        return Lunch;
+    return Dinner;
+}
+
+QString periodHolding(const QTime& time, const QTime& endBreakfast, const QTime& endLunch)
+{
+    const QTime t(time.hour(), time.minute());
+    const QTime breakfastEnd(endBreakfast.hour(), endBreakfast.minute());
+    const QTime lunchEnd(endLunch.hour(), endLunch.minute());
+    // A breakfast that ends at midnight still holds its single 12:00 AM slot.
+    if (t < breakfastEnd || (breakfastEnd == QTime(0, 0) && t == breakfastEnd))
+        return Breakfast;
+    if (t < lunchEnd || lunchEnd == QTime(0, 0))
         return Lunch;
     return Dinner;
 }
@@ -82,9 +97,33 @@ int dineLengthIndex(int minutes)
     return 0;
 }
 
+bool isDineLength(int minutes)
+{
+    const auto& choices = dineLengths();
+    return std::any_of(choices.begin(), choices.end(),
+                       [minutes](const DineLength& c) { return c.minutes == minutes; });
+}
+
+QString dineLengthText(int minutes)
+{
+    return QStringLiteral("%1 minutes").arg(minutes);
+}
+
+QDateTime wallClock(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+qint64 minutesBetween(const QDateTime& start, const QDateTime& end)
+{
+    const QDateTime s = wallClock(start.date(), start.time());
+    const QDateTime e = wallClock(end.date(), end.time());
+    return s.secsTo(e) / 60;
+}
+
 QDateTime stayStart(const QDate& date, const QTime& slot)
 {
-    return QDateTime(date, QTime(slot.hour(), slot.minute()));
+    return wallClock(date, QTime(slot.hour(), slot.minute()));
 }
 
 QDateTime stayEnd(const QDate& date, const QTime& slot, int minutes)
@@ -94,22 +133,27 @@ QDateTime stayEnd(const QDate& date, const QTime& slot, int minutes)
 
 QTime nextQuarterHour(const QTime& time)
 {
-    const int minute = time.minute();
-    const int up = (15 - minute % 15) % 15;
-    return QTime(time.hour(), minute).addSecs(up * 60);
+    return nextQuarterHour(wallClock(QDate(2000, 1, 1), time)).time();
+}
+
+QDateTime nextQuarterHour(const QDateTime& when)
+{
+    const QTime time = when.time();
+    const int up = (15 - time.minute() % 15) % 15;
+    return wallClock(when.date(), QTime(time.hour(), time.minute())).addSecs(up * 60);
 }
 
 Window windowOf(const QString& period, const QDate& date, const QTime& endBreakfast,
                 const QTime& endLunch)
 {
-    const QDateTime dayStart(date, QTime(0, 0));
-    const QDateTime dayEnd(date, QTime(23, 59));
+    const QDateTime dayStart = wallClock(date, QTime(0, 0));
+    const QDateTime dayEnd = wallClock(date, QTime(23, 59));
     if (period == Breakfast)
-        return {dayStart, QDateTime(date, endBreakfast)};
+        return {dayStart, wallClock(date, endBreakfast)};
     if (period == Lunch)
-        return {QDateTime(date, endBreakfast), QDateTime(date, endLunch)};
+        return {wallClock(date, endBreakfast), wallClock(date, endLunch)};
     if (period == Dinner)
-        return {QDateTime(date, endLunch), dayEnd};
+        return {wallClock(date, endLunch), dayEnd};
     return {dayStart, dayEnd};
 }
 

@@ -5,7 +5,7 @@
 // removed while old reservations still name it.
 QStringList schemaStatements()
 {
-    return {
+    return QStringList{
         QStringLiteral(
             "CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE Venue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
@@ -74,7 +74,7 @@ QStringList schemaStatements()
             "CREATE TABLE visuallayout (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
             "tableid INTEGER NOT NULL REFERENCES [table](ID), [top] INTEGER, [left] INTEGER, "
             "[bottom] INTEGER, [right] INTEGER)"),
-    };
+    } + bookingGuardStatements();
 }
 
 namespace
@@ -152,4 +152,102 @@ QVector<FirstRow> firstRows()
     rows << FirstRow{QStringLiteral("visuallayoutsettings"),
                      {{QStringLiteral("filename"), QString()}}};
     return rows;
+}
+
+namespace
+{
+
+// The clash of a proposed stay (two SQL expressions) with reservation r, every bound inclusive:
+// r's span holds the start or the end, or the stay holds r's whole span.
+QString clashWith(const QString& start, const QString& end)
+{
+    return QStringLiteral("((%1 >= r.ReservationDate AND %1 <= r.ReservationToDate) "
+                          "OR (%2 >= r.ReservationDate AND %2 <= r.ReservationToDate) "
+                          "OR (r.ReservationDate >= %1 AND r.ReservationToDate <= %2))")
+        .arg(start, end);
+}
+
+// Narrows r to the start index: a clashing reservation starts no earlier than the stay less
+// the longest stay in the book (read from the length index).
+QString nearStarts(const QString& start, const QString& end)
+{
+    return QStringLiteral(
+               "r.ReservationDate BETWEEN datetime(julianday(min(%1, %2)) - max(0, ifnull(("
+               "SELECT max(julianday(ReservationToDate) - julianday(ReservationDate)) FROM "
+               "Reservation), 0)) - 0.0001) AND datetime(julianday(max(%1, %2)) + max(0, "
+               "-ifnull((SELECT min(julianday(ReservationToDate) - julianday(ReservationDate)) "
+               "FROM Reservation), 0)) + 0.0001)")
+        .arg(start, end);
+}
+
+// Another live reservation r of the venue holding the table over a clashing span.
+QString heldElsewhere(const QString& table, const QString& id, const QString& venue,
+                      const QString& start, const QString& end)
+{
+    return nearStarts(start, end) +
+           QStringLiteral(" AND r.ID <> %1 AND r.VenueID IS %2 AND r.ReservationStatusID NOT IN "
+                          "(5, 6) AND rt.ReservationID = r.ID AND +rt.TableID = %3 AND ")
+               .arg(id, venue, table) +
+           clashWith(start, end);
+}
+
+QString refusal()
+{
+    QString text = DoubleBookingRefusal;
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(text);
+}
+
+QString assignmentGuard(const QString& name, const QString& event)
+{
+    return QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON ReservationTable FOR EACH ROW WHEN "
+                          "EXISTS (SELECT 1 FROM Reservation n, Reservation r, ReservationTable "
+                          "rt WHERE n.ID = NEW.ReservationID AND n.ReservationStatusID NOT IN "
+                          "(5, 6) AND ")
+               .arg(name, event) +
+           heldElsewhere(QStringLiteral("NEW.TableID"), QStringLiteral("n.ID"),
+                         QStringLiteral("n.VenueID"), QStringLiteral("n.ReservationDate"),
+                         QStringLiteral("n.ReservationToDate")) +
+           QStringLiteral(")") + refusal();
+}
+
+} // namespace
+
+QStringList bookingGuardNames()
+{
+    return {QStringLiteral("GuardTableAdded"), QStringLiteral("GuardTableChanged"),
+            QStringLiteral("GuardStayChanged")};
+}
+
+QStringList bookingGuardStatements()
+{
+    const QStringList names = bookingGuardNames();
+    // A reservation's holdings change only when its times or venue move, or when it comes
+    // back to a live status; a change between live statuses is not tested again.
+    const QString stay =
+        QStringLiteral(
+            "CREATE TRIGGER %1 BEFORE UPDATE OF ReservationDate, ReservationToDate, "
+            "ReservationStatusID, VenueID ON Reservation FOR EACH ROW WHEN "
+            "NEW.ReservationStatusID NOT IN (5, 6) AND (OLD.ReservationStatusID IN (5, 6) OR "
+            "NEW.ReservationDate IS NOT OLD.ReservationDate OR NEW.ReservationToDate IS NOT "
+            "OLD.ReservationToDate OR NEW.VenueID IS NOT OLD.VenueID) AND EXISTS (SELECT 1 FROM "
+            "ReservationTable own, Reservation r, ReservationTable rt WHERE own.ReservationID = "
+            "NEW.ID AND ")
+            .arg(names[2]) +
+        heldElsewhere(QStringLiteral("own.TableID"), QStringLiteral("NEW.ID"),
+                      QStringLiteral("NEW.VenueID"), QStringLiteral("NEW.ReservationDate"),
+                      QStringLiteral("NEW.ReservationToDate")) +
+        QStringLiteral(")") + refusal();
+    return {assignmentGuard(names[0], QStringLiteral("INSERT")),
+            assignmentGuard(names[1], QStringLiteral("UPDATE OF ReservationID, TableID")), stay};
+}
+
+QStringList upgradeStatements(int fromVersion)
+{
+    switch (fromVersion) {
+    case 1:
+        return bookingGuardStatements();
+    default:
+        return {};
+    }
 }

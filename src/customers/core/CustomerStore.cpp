@@ -1,6 +1,7 @@
 #include "customers/core/CustomerStore.h"
 
 #include "customers/core/CustomerList.h"
+#include "base/core/MealPeriods.h"
 #include "data/core/Values.h"
 
 namespace CustomerStore
@@ -106,7 +107,7 @@ void update(const Database& db, qint64 customerId, const CustomerRecord& custome
 
 DeletionCheck checkDeletion(const Database& db, qint64 customerId, const QDate& today)
 {
-    const QString dayStart = toDbDateTime(QDateTime(today, QTime(0, 0)));
+    const QString dayStart = toDbDateTime(MealPeriods::wallClock(today, QTime(0, 0)));
     const qint64 future =
         db.scalar(QStringLiteral("SELECT count(*) FROM reservation WHERE customerid = ? AND "
                                  "ReservationDate >= ?"),
@@ -114,7 +115,7 @@ DeletionCheck checkDeletion(const Database& db, qint64 customerId, const QDate& 
             .toLongLong();
     if (future > 0)
         return DeletionCheck::FutureReservations;
-    const QString dayEnd = toDbDateTime(QDateTime(today, QTime(23, 59)));
+    const QString dayEnd = toDbDateTime(MealPeriods::wallClock(today, QTime(23, 59)));
     const qint64 past =
         db.scalar(QStringLiteral("SELECT count(*) FROM reservation WHERE customerid = ? AND "
                                  "ReservationDate < ?"),

@@ -1,5 +1,7 @@
 #include "data/core/Values.h"
 
+#include "base/core/MealPeriods.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -51,18 +53,23 @@ QString toDbTime(const QTime& value)
 
 QDateTime fromDbDateTime(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    const QString text = value.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        return MealPeriods::wallClock(dt.date(), dt.time());
     }
-    return dt;
+    // Date and time are read apart: read as one local moment, a time in the hour skipped by
+    // daylight saving would not exist.
+    const QString text = value.toString().trimmed();
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return {};
+    const QString clock = text.mid(10).trimmed();
+    if (clock.isEmpty())
+        return MealPeriods::wallClock(date, QTime(0, 0));
+    QTime time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(clock, QStringLiteral("HH:mm"));
+    return time.isValid() ? MealPeriods::wallClock(date, time) : QDateTime();
 }
 
 QTime fromDbTime(const QVariant& value)

@@ -19,7 +19,8 @@ void AppendLine(QString& text, const QString& line);
 // The text up to its first NUL.
 QString CutAtNul(const QString& text);
 
-// Storage: date-times as "YYYY-MM-DD HH:MM:SS" local time, times of day as "HH:MM:SS".
+// Storage: date-times as "YYYY-MM-DD HH:MM:SS" wall-clock time, times of day as "HH:MM:SS".
+// Date-times read back carry no zone (see MealPeriods::wallClock).
 QString toDbDateTime(const QDateTime& value);
 QString toDbTime(const QTime& value);
 QDateTime fromDbDateTime(const QVariant& value);

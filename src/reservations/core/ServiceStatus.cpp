@@ -22,11 +22,33 @@ void setStatus(const Database& db, qint64 reservationId, int status)
                {status, reservationId});
 }
 
+bool isLive(int status)
+{
+    return status != Cancelled && status != Departed;
+}
+
+QVector<Availability::Clash> changeStatus(const Database& db, qint64 reservationId, int status)
+{
+    QVector<Availability::Clash> clashes;
+    db.transaction([&] {
+        QSqlQuery q = db.query(QStringLiteral("SELECT ReservationStatusID, ReservationDate, "
+                                              "ReservationToDate FROM Reservation WHERE ID = ?"),
+                               {reservationId});
+        if (q.next() && !isLive(q.value(0).toInt()) && isLive(status))
+            clashes = Availability::clashesOfHeldTables(
+                db, reservationId, {fromDbDateTime(q.value(1)), fromDbDateTime(q.value(2))});
+        q.finish();
+        if (clashes.isEmpty())
+            setStatus(db, reservationId, status);
+    });
+    return clashes;
+}
+
 QDateTime departureEnd(const QDateTime& start, const QDateTime& plannedEnd, const QTime& leftAt)
 {
     const QTime left = toMinute(leftAt);
     if (left < toMinute(plannedEnd.time()))
-        return QDateTime(start.date(), toMinute(start.time()));
+        return MealPeriods::wallClock(start.date(), toMinute(start.time()));
     const QTime latest(23, 45);
     QTime rounded = latest;
     if (left < latest) {
@@ -35,7 +57,7 @@ QDateTime departureEnd(const QDateTime& start, const QDateTime& plannedEnd, cons
             rounded = QTime(0, 15);
     }
     // A stay that ran past midnight ends on the day after its start, never before the start.
-    QDateTime end(start.date(), rounded);
+    QDateTime end = MealPeriods::wallClock(start.date(), rounded);
     if (end < start)
         end = end.addDays(1);
     return end;
@@ -56,11 +78,6 @@ void markDeparted(const Database& db, qint64 reservationId, const QTime& leftAt)
         db.execute(QStringLiteral("UPDATE Reservation SET ReservationToDate = ? WHERE ID = ?"),
                    {toDbDateTime(departureEnd(start, end, leftAt)), reservationId});
     });
-}
-
-QTime walkInSlot(const QTime& now)
-{
-    return MealPeriods::nextQuarterHour(now);
 }
 
 } // namespace ServiceStatus

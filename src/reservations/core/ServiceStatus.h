@@ -1,5 +1,6 @@
 #pragma once
 
+#include "availability/core/TableAvailability.h"
 #include "base/core/Database.h"
 
 #include <QDateTime>
@@ -18,8 +19,15 @@ enum Code : int {
     AtBar = 8,
 };
 
+// Whether a reservation of this status holds its tables.
+bool isLive(int status);
+
 // Any status may follow any other; an id that matches no row changes nothing.
 void setStatus(const Database& db, qint64 reservationId, int status);
+
+// Sets the status unless it brings a cancelled or departed reservation back onto tables that
+// others now hold for its stay: then nothing changes and the clashes are returned.
+QVector<Availability::Clash> changeStatus(const Database& db, qint64 reservationId, int status);
 
 // The end a stay gets when the party leaves at `leftAt` (time of day, to the minute): leaving
 // before the planned end ends the stay at its start; otherwise the end is the departure
@@ -29,8 +37,5 @@ QDateTime departureEnd(const QDateTime& start, const QDateTime& plannedEnd, cons
 
 // Marks the reservation departed and ends its stay as departureEnd says.
 void markDeparted(const Database& db, qint64 reservationId, const QTime& leftAt);
-
-// The start of a walk-in: the present time rounded up to the quarter hour.
-QTime walkInSlot(const QTime& now);
 
 } // namespace ServiceStatus

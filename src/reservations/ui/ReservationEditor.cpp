@@ -92,11 +92,6 @@ void ReservationEditor::connectWrites()
     connect(m_form.cboResVenue, &QComboBox::currentIndexChanged, this, [this] {
         writeSelection(&ReservationEdit::writeVenue, selectedItemData(m_form.cboResVenue));
     });
-    connect(m_form.dtResDate, &QDateEdit::dateChanged, this, [this] {
-        if (!m_filling && hasOpenReservation())
-            runReported(m_session, QStringLiteral("dtResDate_LostFocus"),
-                        [this] { m_form.WriteReservationTimes(); });
-    });
 }
 
 void ReservationEditor::writeCovers()
@@ -133,7 +128,8 @@ void ReservationEditor::writePrice()
 
 void ReservationEditor::writeSelection(void (*write)(const Database&, qint64, qint64), qint64 id)
 {
-    if (hasOpenReservation() && id >= 0)
+    // Filling the form shows the stored values; it writes nothing.
+    if (hasOpenReservation() && id >= 0 && !m_filling)
         runReported(m_session, QStringLiteral("ReservationEditor"),
                     [&] { write(m_session.db(), m_session.CurrentReservationId, id); });
 }
@@ -161,22 +157,14 @@ void ReservationEditor::ShowReservationEditScreen(qint64 reservationId)
 
 void ReservationEditor::fillStored(const ReservationEdit::Stored& stored)
 {
-    // The times are written once, after filling; a failure midway must not leave them off.
+    // Filling shows the stored values and writes none of them.
     const FillingGuard filling(m_filling, m_form);
-    m_form.dtResDate->setDate(stored.start.date());
-    m_form.SelectResTimeOfDay(stored.start);
-    m_form.BuildTimeSlots();
+    m_form.showStay(stored.start, stored.end);
     m_form.txtResNoOfCovers->setText(QString::number(stored.covers));
     m_form.txtResPrice->setText(stored.priceCents ? formatMoney(*stored.priceCents) : QString());
     m_form.txtResTakenBy->setText(stored.takenBy);
-    const qint64 minutes = stored.start.secsTo(stored.end) / 60;
     SelectListItemByData(m_form.cboResMealPlan, stored.mealPlanId);
     SelectListItemByData(m_form.cboResVenue, stored.venueId);
-    const int slot = m_form.cboResTime->findData(
-        QTime(stored.start.time().hour(), stored.start.time().minute()));
-    if (slot >= 0)
-        m_form.cboResTime->setCurrentIndex(slot);
-    m_form.FillDineLengths(static_cast<int>(minutes));
     refillOccasions(stored.occasionId);
 }
 
@@ -190,13 +178,8 @@ void ReservationEditor::openStored(qint64 reservationId)
     m_session.IsNewReservation = false;
     m_session.CurrentReservationId = reservationId;
 
+    m_form.forgetStoredStay();
     fillStored(*stored);
-    const bool slotFound =
-        m_form.cboResTime->currentIndex() >= 0 &&
-        m_form.selectedSlot() == QTime(stored->start.time().hour(), stored->start.time().minute());
-    // The stored end becomes the start plus the dine length now selected.
-    if (slotFound)
-        m_form.WriteReservationTimes();
 
     m_form.clearCustomerFields();
     if (m_form.cboResReferred->count() > 1)

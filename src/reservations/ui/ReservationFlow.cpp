@@ -56,6 +56,9 @@ void ReservationFlow::connectForm()
             &ReservationFlow::CheckAvailability);
     connect(m_form.cmdResCancel, &QPushButton::clicked, this, &ReservationFlow::CancelReservation);
     connect(m_form.cmdResOk, &QPushButton::clicked, this, &ReservationFlow::CompleteReservation);
+    // Queued: the list whose change released the tables finishes its change first.
+    connect(&m_form, &ReservationPanel::otherTablesRequested, this,
+            &ReservationFlow::CheckAvailability, Qt::QueuedConnection);
 }
 
 // Whatever was open before: the selections made while the form is prepared must write to no
@@ -64,6 +67,7 @@ void ReservationFlow::clearOpenReservation()
 {
     m_session.CurrentReservationId = -1;
     m_session.CurrentCustomerId = -1;
+    m_form.forgetStoredStay();
 }
 
 void ReservationFlow::startFromDayView()
@@ -111,7 +115,7 @@ void ReservationFlow::DoMakeReservation(const QDate& date, const QTime& time, bo
         m_form.FillDineLengths(defaultMinutes);
         if (const auto preset = NewReservation::blockDuration(
                 m_session.db(), date, m_form.cboResTimeOfDay->currentText()))
-            m_form.cboResDineLength->setCurrentIndex(MealPeriods::dineLengthIndex(*preset));
+            m_form.cboResDineLength->setCurrentIndex(m_form.cboResDineLength->findData(*preset));
 
         {
             const QSignalBlocker block(m_form.cboResSpecialOccasion);
@@ -135,9 +139,14 @@ void ReservationFlow::DoMakeReservation(const QDate& date, const QTime& time, bo
         m_session.IsNewReservation = true;
         m_form.dtResDate->setDate(date);
 
-        const QDateTime start = MealPeriods::stayStart(date, time);
-        const QDateTime end = MealPeriods::stayEnd(date, time, defaultMinutes);
-        CreateNewReservation(m_session.CurrentUserId, venueId, start, end, status);
+        // The row holds what the form shows from the start: its slot and dine length, so the
+        // tables dialog tests the stay that is stored.
+        const QTime slot = m_form.selectedSlot().isValid() ? m_form.selectedSlot() : time;
+        const int minutes =
+            m_form.selectedDineLength() > 0 ? m_form.selectedDineLength() : defaultMinutes;
+        CreateNewReservation(m_session.CurrentUserId, venueId,
+                             MealPeriods::stayStart(date, slot),
+                             MealPeriods::stayEnd(date, slot, minutes), status);
 
         emit screenRequested(2);
         if (allowComplete)
@@ -246,7 +255,10 @@ void ReservationFlow::SetSelectedStatus(int status)
         return;
     const int row = m_dayView.g->currentGridRow();
     runReported(m_session, QStringLiteral("cmdViewResStatus_Click"), [&] {
-        ServiceStatus::setStatus(m_session.db(), id, status);
+        const auto clashes = ServiceStatus::changeStatus(m_session.db(), id, status);
+        if (!clashes.isEmpty())
+            m_session.prompter().error(Availability::clashMessage(clashes.first()) +
+                                       QStringLiteral(" The status was not changed."));
         m_dayView.RefreshReservationScreen(row);
     });
 }
@@ -273,24 +285,20 @@ void ReservationFlow::EditSelected()
 void ReservationFlow::WalkIn()
 {
     clearOpenReservation();
-    const QDate today = m_session.clock().today();
-    const QTime slot = ServiceStatus::walkInSlot(m_session.clock().now().time());
-    m_dayView.dtViewReseravtions->setDate(today);
+    // After 11:45 PM the walk-in starts at 12:00 AM of the next day.
+    const QDateTime at = MealPeriods::nextQuarterHour(m_session.clock().now());
+    const QTime slot = at.time();
+    m_dayView.dtViewReseravtions->setDate(at.date());
 
     // The slot list is rebuilt even when the period stays, so its first slot is the fallback.
     const QString before = m_form.cboResTimeOfDay->currentText();
-    m_form.SelectResTimeOfDay(QDateTime(today, slot));
+    m_form.SelectResTimeOfDayHolding(slot);
     if (m_form.cboResTimeOfDay->currentText() == before)
         m_form.BuildTimeSlots();
-    for (int i = 0; i < m_form.cboResTime->count(); ++i) {
-        const QTime t = m_form.cboResTime->itemData(i).toTime();
-        if (t.hour() == slot.hour() && t.minute() == slot.minute()) {
-            m_form.cboResTime->setCurrentIndex(i);
-            break;
-        }
-    }
+    const int match = m_form.cboResTime->findData(slot);
+    if (match >= 0)
+        m_form.cboResTime->setCurrentIndex(match);
     // A period without slots starts the walk-in at the rounded time itself.
     const QTime chosen = m_form.selectedSlot();
-    DoMakeReservation(m_dayView.dtViewReseravtions->date(), chosen.isValid() ? chosen : slot, true,
-                      ServiceStatus::Arrived);
+    DoMakeReservation(at.date(), chosen.isValid() ? chosen : slot, true, ServiceStatus::Arrived);
 }

@@ -19,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QScopeGuard>
 #include <QStyle>
+#include <algorithm>
 
 namespace
 {
@@ -88,13 +90,11 @@ ReservationPanel::ReservationPanel(Session& session, QWidget* parent)
         runReported(m_session, QStringLiteral("cboResTimeOfDay_Click"),
                     [this] { BuildTimeSlots(); });
     });
-    const auto writeTimes = [this] {
-        if (m_writeThrough)
-            runReported(m_session, QStringLiteral("WriteReservationTimes"),
-                        [this] { WriteReservationTimes(); });
-    };
-    connect(cboResTime, &QComboBox::currentIndexChanged, this, writeTimes);
-    connect(cboResDineLength, &QComboBox::currentIndexChanged, this, writeTimes);
+    connect(cboResTime, &QComboBox::currentIndexChanged, this,
+            &ReservationPanel::writeTimesIfWanted);
+    connect(cboResDineLength, &QComboBox::currentIndexChanged, this,
+            &ReservationPanel::writeTimesIfWanted);
+    connect(dtResDate, &QDateEdit::dateChanged, this, &ReservationPanel::writeTimesIfWanted);
 }
 
 QWidget* ReservationPanel::buildDates()
@@ -250,6 +250,18 @@ void ReservationPanel::SelectResTimeOfDay(const QDateTime& when)
                          MealPeriods::periodOf(when.time(), row->endBreakfastAt, row->endLunchAt));
 }
 
+bool ReservationPanel::SelectResTimeOfDayHolding(const QTime& time)
+{
+    const auto row = readSettingsRow(m_session.db());
+    if (!row)
+        return false;
+    const QString period = MealPeriods::periodHolding(time, row->endBreakfastAt, row->endLunchAt);
+    if (cboResTimeOfDay->findText(period) < 0)
+        return false;
+    SelectListItemByText(cboResTimeOfDay, period);
+    return true;
+}
+
 void ReservationPanel::BuildTimeSlots()
 {
     const auto row = readSettingsRow(m_session.db());
@@ -258,8 +270,12 @@ void ReservationPanel::BuildTimeSlots()
     {
         const QSignalBlocker block(cboResTime);
         cboResTime->clear();
-        const auto times = MealPeriods::slotsFor(cboResTimeOfDay->currentText(),
-                                                 row->endBreakfastAt, row->endLunchAt);
+        const QString period = cboResTimeOfDay->currentText();
+        auto times = MealPeriods::slotsFor(period, row->endBreakfastAt, row->endLunchAt);
+        if (m_extraSlot.isValid() && !times.contains(m_extraSlot) &&
+            MealPeriods::periodHolding(m_extraSlot, row->endBreakfastAt, row->endLunchAt) ==
+                period)
+            times.insert(std::upper_bound(times.begin(), times.end(), m_extraSlot), m_extraSlot);
         for (const QTime& t : times)
             cboResTime->addItem(MealPeriods::slotText(t), t);
         cboResTime->setCurrentIndex(-1);
@@ -281,21 +297,108 @@ int ReservationPanel::selectedDineLength() const
     return cboResDineLength->currentIndex() < 0 ? 0 : cboResDineLength->currentData().toInt();
 }
 
+void ReservationPanel::writeTimesIfWanted()
+{
+    if (m_writePauses == 0)
+        runReported(m_session, QStringLiteral("WriteReservationTimes"),
+                    [this] { WriteReservationTimes(); });
+}
+
+QDateTime ReservationPanel::formStart() const
+{
+    const QTime slot = selectedSlot();
+    return slot.isValid() ? MealPeriods::stayStart(dtResDate->date(), slot) : QDateTime();
+}
+
+int ReservationPanel::formMinutes(int fallback) const
+{
+    return cboResDineLength->currentIndex() >= 0 ? selectedDineLength() : fallback;
+}
+
 void ReservationPanel::WriteReservationTimes()
 {
     const auto row = readSettingsRow(m_session.db());
     if (!row)
         return;
-    const QTime slot = selectedSlot();
+    const QDateTime start = formStart();
+    const qint64 id = m_session.CurrentReservationId;
     // With no reservation open the write matches no row, so it is left out.
-    if (!slot.isValid() || m_session.CurrentReservationId < 0)
+    if (!start.isValid() || id < 0)
         return;
-    const int minutes =
-        cboResDineLength->currentIndex() >= 0 ? selectedDineLength() : row->dineLength;
-    const QDate date = dtResDate->date();
-    ReservationStore::writeTimes(m_session.db(), m_session.CurrentReservationId,
-                                 MealPeriods::stayStart(date, slot),
-                                 MealPeriods::stayEnd(date, slot, minutes));
+    const QDateTime end = start.addSecs(qint64(formMinutes(row->dineLength)) * 60);
+    const Database& db = m_session.db();
+    const auto clashes = ReservationStore::clashesOfMove(db, id, start, end);
+    if (clashes.isEmpty()) {
+        ReservationStore::writeTimes(db, id, start, end);
+        return;
+    }
+    const auto answer = m_session.prompter().ask(
+        Prompter::Icon::Question,
+        Availability::clashMessage(clashes.first()) +
+            QStringLiteral("\r\n\r\nDo you want to choose other tables for the new time?"),
+        Prompter::Buttons::YesNo, Prompter::Answer::Yes);
+    if (answer != Prompter::Answer::Yes) {
+        showStoredStay();
+        return;
+    }
+    QVector<qint64> released;
+    for (const auto& clash : clashes)
+        released << clash.tableId;
+    ReservationStore::writeTimesReleasing(db, id, start, end, released);
+    emit otherTablesRequested();
+}
+
+void ReservationPanel::showStoredStay()
+{
+    if (const auto stay = ReservationStore::readStay(m_session.db(), m_session.CurrentReservationId))
+        showStay(stay->start, stay->end);
+}
+
+void ReservationPanel::showStay(const QDateTime& start, const QDateTime& end)
+{
+    setWriteThrough(false);
+    const auto resume = qScopeGuard([this] { setWriteThrough(true); });
+    const auto row = readSettingsRow(m_session.db());
+    if (!row)
+        return;
+    const QTime startTime(start.time().hour(), start.time().minute());
+    const qint64 minutes = MealPeriods::minutesBetween(start, end);
+
+    dtResDate->setDate(start.date());
+    const QString period =
+        MealPeriods::periodHolding(startTime, row->endBreakfastAt, row->endLunchAt);
+    if (cboResTimeOfDay->findText(period) < 0) {
+        // Breakfast left out of new reservations still shows a stored breakfast.
+        const QSignalBlocker block(cboResTimeOfDay);
+        cboResTimeOfDay->insertItem(0, period);
+        m_extraPeriod = true;
+    }
+    const auto periodSlots = MealPeriods::slotsFor(period, row->endBreakfastAt, row->endLunchAt);
+    m_extraSlot = periodSlots.contains(startTime) ? QTime() : startTime;
+    m_extraMinutes.reset();
+    if (!MealPeriods::isDineLength(int(minutes)))
+        m_extraMinutes = int(minutes);
+
+    if (cboResTimeOfDay->currentText() == period)
+        BuildTimeSlots();
+    else
+        SelectListItemByText(cboResTimeOfDay, period);
+    const int slot = cboResTime->findData(startTime);
+    if (slot >= 0)
+        cboResTime->setCurrentIndex(slot);
+    FillDineLengths(int(minutes));
+}
+
+void ReservationPanel::forgetStoredStay()
+{
+    m_extraSlot = QTime();
+    m_extraMinutes.reset();
+    if (m_extraPeriod) {
+        m_extraPeriod = false;
+        const int at = cboResTimeOfDay->findText(MealPeriods::Breakfast);
+        if (at >= 0 && m_session.HideBreakfastOnNew)
+            cboResTimeOfDay->removeItem(at);
+    }
 }
 
 void ReservationPanel::FillDineLengths(int preferredMinutes)
@@ -305,9 +408,21 @@ void ReservationPanel::FillDineLengths(int preferredMinutes)
         cboResDineLength->clear();
         for (const auto& choice : MealPeriods::dineLengths())
             cboResDineLength->addItem(choice.text, choice.minutes);
+        if (m_extraMinutes) {
+            // In order of length among the choices.
+            int at = 0;
+            while (at < cboResDineLength->count() &&
+                   cboResDineLength->itemData(at).toInt() < *m_extraMinutes)
+                ++at;
+            cboResDineLength->insertItem(at, MealPeriods::dineLengthText(*m_extraMinutes),
+                                         *m_extraMinutes);
+        }
         cboResDineLength->setCurrentIndex(-1);
     }
-    cboResDineLength->setCurrentIndex(MealPeriods::dineLengthIndex(preferredMinutes));
+    const int preferred = cboResDineLength->findData(preferredMinutes);
+    cboResDineLength->setCurrentIndex(
+        preferred >= 0 ? preferred
+                       : cboResDineLength->findData(MealPeriods::dineLengths().front().minutes));
 }
 
 void ReservationPanel::ApplyDefaultTimeOfDay()

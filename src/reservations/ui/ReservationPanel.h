@@ -3,6 +3,7 @@
 #include "base/ui/Panel.h"
 
 #include <QDateTime>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -21,11 +22,22 @@ class ReservationPanel : public Panel
 public:
     explicit ReservationPanel(Session& session, QWidget* parent = nullptr);
 
-    // Meal period of the given moment in the period list; no such entry leaves it unchanged.
+    // Meal period of the given moment in the period list (by whole hours); no such entry
+    // leaves it unchanged.
     void SelectResTimeOfDay(const QDateTime& when);
+    // The period whose slots hold the time; returns false when the list lacks it.
+    bool SelectResTimeOfDayHolding(const QTime& time);
+    // Shows a stored stay as it is: its date, the period and slot of its start and its length.
+    // A start off the slots or a length that is no choice is added for this reservation only.
+    // Nothing is written.
+    void showStay(const QDateTime& start, const QDateTime& end);
+    // Drops what showStay added, before another reservation is started.
+    void forgetStoredStay();
     // Refills the slot list for the selected period and selects its first slot.
     void BuildTimeSlots();
-    // Writes the open reservation's start and end from the date, slot and dine length.
+    // Writes the open reservation's start and end from the date, slot and dine length. A stay
+    // that would clash on its tables is not written: the user either gives up those tables
+    // and chooses others (otherTablesRequested), or the form shows the stored stay again.
     void WriteReservationTimes();
     // Refills the dine lengths, selecting the preferred minutes or else "30 minutes".
     void FillDineLengths(int preferredMinutes);
@@ -42,8 +54,9 @@ public:
 
     QTime selectedSlot() const;
     int selectedDineLength() const;
-    // While set, slot and dine length changes are not written (the form is being filled).
-    void setWriteThrough(bool on) { m_writeThrough = on; }
+    // While paused, date, slot and dine length changes are not written (the form is being
+    // filled). Pauses nest.
+    void setWriteThrough(bool on) { m_writePauses += on ? -1 : 1; }
 
     QComboBox* cboResVenue = nullptr;
     QDateEdit* dtResDate = nullptr;
@@ -89,11 +102,24 @@ public:
     QPushButton* cmdResOk = nullptr;
     QPushButton* cmdResCancel = nullptr;
 
+signals:
+    // The open reservation gave up tables for its new time and needs others.
+    void otherTablesRequested();
+
 private:
     QWidget* buildDates();
+    void writeTimesIfWanted();
+    void showStoredStay();
+    QDateTime formStart() const;
+    int formMinutes(int fallback) const;
     QWidget* buildCustomerSearch();
     QWidget* buildCustomer();
 
     Session& m_session;
-    bool m_writeThrough = true;
+    int m_writePauses = 0;
+    // A stored start off the slots, a stored length that is no choice, and a period entry
+    // added to show a stored stay.
+    QTime m_extraSlot;
+    std::optional<int> m_extraMinutes;
+    bool m_extraPeriod = false;
 };
