@@ -220,8 +220,9 @@ void ReservationFlow::CompleteReservation()
         if (slot.isValid()) {
             const QDate date = m_form.dtResDate->date();
             start = MealPeriods::stayStart(date, slot);
+            // A stored stay of no length (a party that left at once) keeps it.
             int minutes = m_form.selectedDineLength();
-            if (minutes <= 0) {
+            if (m_form.cboResDineLength->currentIndex() < 0) {
                 const auto settings = readSettingsRow(m_session.db());
                 minutes = settings ? settings->dineLength : 0;
             }

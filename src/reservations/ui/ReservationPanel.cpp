@@ -391,8 +391,11 @@ void ReservationPanel::showStay(const QDateTime& start, const QDateTime& end)
 
 void ReservationPanel::forgetStoredStay()
 {
+    const bool hadExtraSlot = m_extraSlot.isValid();
     m_extraSlot = QTime();
     m_extraMinutes.reset();
+    if (hadExtraSlot)
+        BuildTimeSlots();
     if (m_extraPeriod) {
         m_extraPeriod = false;
         const int at = cboResTimeOfDay->findText(MealPeriods::Breakfast);
