@@ -1,7 +1,7 @@
 // The available tables list for one slot on a large book: a venue of 300 tables in 3 table
 // blocks and 200,000 reservations over three years.
-#include "availability/core/AvailableTables.h"
 #include "GeneratedBook.h"
+#include "availability/core/AvailableTables.h"
 #include "base/core/Database.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
@@ -85,11 +85,11 @@ struct Book {
                                   "ReservationID IN (SELECT ID FROM Reservation WHERE "
                                   "ReservationDate <= ? AND ReservationToDate >= ?)"),
                    {firstTable, end, start});
-        const qint64 open = db.insert(QStringLiteral("Reservation"),
-                                      {{QStringLiteral("ReservationDate"), start},
-                                       {QStringLiteral("ReservationToDate"), end},
-                                       {QStringLiteral("ReservationStatusID"), 4},
-                                       {QStringLiteral("VenueID"), 1}});
+        const qint64 open =
+            db.insert(QStringLiteral("Reservation"), {{QStringLiteral("ReservationDate"), start},
+                                                      {QStringLiteral("ReservationToDate"), end},
+                                                      {QStringLiteral("ReservationStatusID"), 4},
+                                                      {QStringLiteral("VenueID"), 1}});
         db.insert(QStringLiteral("ReservationTable"), {{QStringLiteral("ReservationID"), open},
                                                        {QStringLiteral("TableID"), firstTable}});
         request.reservationId = open;
@@ -145,6 +145,39 @@ void BM_PerTableQueries(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PerTableQueries)->Unit(benchmark::kMillisecond);
+
+// OK of the dialog with three free tables chosen: the book's double-booking guard tests each
+// added table inside the write.
+void BM_ReplaceAssignmentsGuarded(benchmark::State& state)
+{
+    Book& b = book();
+    const auto shown =
+        AvailableTables::visibleRows(AvailableTables::candidates(b.db, b.request), 100);
+    QVector<qint64> chosen;
+    for (int i = 0; i < 3 && i < shown.size(); ++i)
+        chosen << shown[i].tableId;
+    for (auto _ : state)
+        AvailableTables::replaceAssignments(b.db, b.request.reservationId, chosen);
+    state.counters["tables"] = static_cast<double>(chosen.size());
+}
+BENCHMARK(BM_ReplaceAssignmentsGuarded)->Unit(benchmark::kMillisecond);
+
+// Moving the open reservation by a quarter hour: the guard tests its tables' other holders.
+void BM_MoveStayGuarded(benchmark::State& state)
+{
+    Book& b = book();
+    const QDate day = b.request.date;
+    bool later = false;
+    for (auto _ : state) {
+        later = !later;
+        const QTime start = later ? QTime(19, 15) : QTime(19, 0);
+        b.db.execute(QStringLiteral("UPDATE Reservation SET ReservationDate = ?, "
+                                    "ReservationToDate = ? WHERE ID = ?"),
+                     {toDbDateTime(QDateTime(day, start)),
+                      toDbDateTime(QDateTime(day, start.addSecs(7200))), b.request.reservationId});
+    }
+}
+BENCHMARK(BM_MoveStayGuarded)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -64,8 +64,8 @@ void TestBookingGuard::init()
     m_smith = Fixture::addReservation(db, QDateTime(Day, QTime(20, 0)),
                                       QDateTime(Day, QTime(22, 0)), 2, 1, john);
     Fixture::assignTable(db, m_smith, m_t1);
-    m_other = Fixture::addReservation(db, QDateTime(Day, QTime(17, 0)),
-                                      QDateTime(Day, QTime(18, 0)), 5);
+    m_other =
+        Fixture::addReservation(db, QDateTime(Day, QTime(17, 0)), QDateTime(Day, QTime(18, 0)), 5);
     Fixture::assignTable(db, m_other, m_t2);
 }
 
@@ -98,17 +98,20 @@ void TestBookingGuard::writesThatWouldDoubleBookAreRefused_data()
         << "UPDATE Reservation SET ReservationToDate = '" + at(20, 30) + "' WHERE ID = %1";
     QTest::newRow("stay across midnight")
         << "UPDATE Reservation SET ReservationStatusID = 2, ReservationDate = '" + at(20, 0, 1) +
-               "', ReservationToDate = '" + at(22, 0, 1) + "' WHERE ID = %1; "
+               "', ReservationToDate = '" + at(22, 0, 1) +
+               "' WHERE ID = %1; "
                "UPDATE ReservationTable SET TableID = %2 WHERE ReservationID = %1"
         << "UPDATE Reservation SET ReservationDate = '" + at(21, 0) + "' WHERE ID = %1";
     QTest::newRow("cancelled brought back")
         << "UPDATE Reservation SET ReservationDate = '" + at(19, 0) + "', ReservationToDate = '" +
-               at(21, 0) + "' WHERE ID = %1; "
+               at(21, 0) +
+               "' WHERE ID = %1; "
                "UPDATE ReservationTable SET TableID = %2 WHERE ReservationID = %1"
         << "UPDATE Reservation SET ReservationStatusID = 3 WHERE ID = %1";
     QTest::newRow("departed brought back")
         << "UPDATE Reservation SET ReservationStatusID = 6, ReservationDate = '" + at(19, 0) +
-               "', ReservationToDate = '" + at(21, 0) + "' WHERE ID = %1; "
+               "', ReservationToDate = '" + at(21, 0) +
+               "' WHERE ID = %1; "
                "UPDATE ReservationTable SET TableID = %2 WHERE ReservationID = %1"
         << "UPDATE Reservation SET ReservationStatusID = 7 WHERE ID = %1";
     QTest::newRow("other venue's reservation moved into T1's venue")
@@ -124,9 +127,7 @@ void TestBookingGuard::writesThatWouldDoubleBookAreRefused()
     QFETCH(QString, setUp);
     QFETCH(QString, write);
     Database& db = m_ts->db();
-    const auto fill = [&](QString sql) {
-        return sql.arg(m_other).arg(m_t1).arg(m_t2);
-    };
+    const auto fill = [&](QString sql) { return sql.arg(m_other).arg(m_t1).arg(m_t2); };
     for (const QString& statement : fill(setUp).split(QStringLiteral("; ")))
         db.execute(statement);
     const QString before = rowText(db, m_other) + rowText(db, m_smith);
@@ -151,8 +152,9 @@ void TestBookingGuard::writesThatBookNothingTwiceAreStored_data()
                "(%1, %2)";
     QTest::newRow("cancelled one keeps its rows over T1's stay")
         << "UPDATE Reservation SET ReservationDate = '" + at(19, 0) + "', ReservationToDate = '" +
-               at(21, 0) + "' WHERE ID = %1; INSERT INTO ReservationTable (ReservationID, TableID) "
-                           "VALUES (%1, %2)";
+               at(21, 0) +
+               "' WHERE ID = %1; INSERT INTO ReservationTable (ReservationID, TableID) "
+               "VALUES (%1, %2)";
     QTest::newRow("departed Smith frees T1")
         << "UPDATE Reservation SET ReservationStatusID = 6 WHERE ID = %3; UPDATE Reservation SET "
            "ReservationStatusID = 2, ReservationDate = '" +

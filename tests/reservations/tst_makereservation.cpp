@@ -254,8 +254,8 @@ void TestMakeReservation::blockDurationPresetsTheDineLength()
     day->cmdViewResMakeReservation->click();
     QCOMPARE(form->cboResDineLength->currentText(), chosen);
     // The row ends after the dine length the form shows, from the slot it shows.
-    const QDateTime end = MealPeriods::stayEnd(Today, form->selectedSlot(),
-                                               form->selectedDineLength());
+    const QDateTime end =
+        MealPeriods::stayEnd(Today, form->selectedSlot(), form->selectedDineLength());
     QCOMPARE(reservationRow(ts->session().CurrentReservationId)
                  .value(QStringLiteral("ReservationToDate"))
                  .toString(),

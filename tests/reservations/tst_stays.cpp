@@ -309,10 +309,9 @@ void TestStays::openingChangesNothing_data()
     QTest::addColumn<QString>("period");
     QTest::addColumn<QString>("slot");
     QTest::addColumn<QString>("length");
-    QTest::newRow("2:30 PM, after lunch ends at 2:00 PM")
-        << at(14, 30) << 120 << 2 << "Dinner"
-        << "2:30 PM"
-        << "120 minutes";
+    QTest::newRow("2:30 PM, after lunch ends at 2:00 PM") << at(14, 30) << 120 << 2 << "Dinner"
+                                                          << "2:30 PM"
+                                                          << "120 minutes";
     QTest::newRow("45-minute stay") << at(19, 0) << 45 << 2 << "Dinner"
                                     << "7:00 PM"
                                     << "45 minutes";
@@ -370,10 +369,9 @@ void TestStays::walkInTakesTheSlotItFallsIn_data()
     QTest::newRow("2:20 PM, after lunch") << at(14, 20) << "Dinner"
                                           << "2:30 PM"
                                           << "2026-06-15 14:30:00";
-    QTest::newRow("1:50 PM, last lunch quarter")
-        << at(13, 50) << "Dinner"
-        << "2:00 PM"
-        << "2026-06-15 14:00:00";
+    QTest::newRow("1:50 PM, last lunch quarter") << at(13, 50) << "Dinner"
+                                                 << "2:00 PM"
+                                                 << "2026-06-15 14:00:00";
     QTest::newRow("7:01 PM") << at(19, 1) << "Dinner"
                              << "7:15 PM"
                              << "2026-06-15 19:15:00";
@@ -411,9 +409,8 @@ void TestStays::staysAreWallClockOnDaylightSavingNights()
     QFETCH(QDate, night);
     const QString d = night.toString(Qt::ISODate);
     open(QDateTime(night.addDays(-1), QTime(12, 0)));
-    const qint64 id =
-        Fixture::addReservation(ts->db(), QDateTime(night, QTime(1, 0), Qt::UTC),
-                                QDateTime(night, QTime(2, 0), Qt::UTC), 2);
+    const qint64 id = Fixture::addReservation(ts->db(), QDateTime(night, QTime(1, 0), Qt::UTC),
+                                              QDateTime(night, QTime(2, 0), Qt::UTC), 2);
     w->ShowReservationEditScreen(id);
     QCOMPARE(form->cboResTime->currentText(), QStringLiteral("1:00 AM"));
 

@@ -74,8 +74,7 @@ QVector<Clash> clashesOfHeldTables(const Database& db, qint64 reservationId, con
     const QVariant venue =
         db.scalar(QStringLiteral("SELECT VenueID FROM Reservation WHERE ID = ?"), {reservationId});
     QVariantList binds{reservationId};
-    const QString condition =
-        conflictCondition(reservationId, venue.toLongLong(), stay, binds);
+    const QString condition = conflictCondition(reservationId, venue.toLongLong(), stay, binds);
     QSqlQuery q = db.query(
         QStringLiteral("SELECT t.ID, t.Name, r.ID, c.Salutation, c.FirstName, c.LastName, "
                        "c.BusinessName, r.ReservationDate, r.ReservationToDate FROM Reservation r "
@@ -91,10 +90,10 @@ QVector<Clash> clashesOfHeldTables(const Database& db, qint64 reservationId, con
         c.tableId = q.value(0).toLongLong();
         c.tableName = NullToText(q.value(1));
         c.reservationId = q.value(2).toLongLong();
-        const QString name = QStringList{NullToText(q.value(3)), NullToText(q.value(4)),
-                                         NullToText(q.value(5))}
-                                 .join(QLatin1Char(' '))
-                                 .simplified();
+        const QString name =
+            QStringList{NullToText(q.value(3)), NullToText(q.value(4)), NullToText(q.value(5))}
+                .join(QLatin1Char(' '))
+                .simplified();
         c.guest = !name.isEmpty() ? name : NullToText(q.value(6)).trimmed();
         c.start = fromDbDateTime(q.value(7));
         c.end = fromDbDateTime(q.value(8));

@@ -1,7 +1,7 @@
 #include "customers/core/CustomerStore.h"
 
-#include "customers/core/CustomerList.h"
 #include "base/core/MealPeriods.h"
+#include "customers/core/CustomerList.h"
 #include "data/core/Values.h"
 
 namespace CustomerStore

@@ -144,8 +144,7 @@ void ReservationFlow::DoMakeReservation(const QDate& date, const QTime& time, bo
         const QTime slot = m_form.selectedSlot().isValid() ? m_form.selectedSlot() : time;
         const int minutes =
             m_form.selectedDineLength() > 0 ? m_form.selectedDineLength() : defaultMinutes;
-        CreateNewReservation(m_session.CurrentUserId, venueId,
-                             MealPeriods::stayStart(date, slot),
+        CreateNewReservation(m_session.CurrentUserId, venueId, MealPeriods::stayStart(date, slot),
                              MealPeriods::stayEnd(date, slot, minutes), status);
 
         emit screenRequested(2);

@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStyle>
 #include <algorithm>
 
@@ -273,8 +273,7 @@ void ReservationPanel::BuildTimeSlots()
         const QString period = cboResTimeOfDay->currentText();
         auto times = MealPeriods::slotsFor(period, row->endBreakfastAt, row->endLunchAt);
         if (m_extraSlot.isValid() && !times.contains(m_extraSlot) &&
-            MealPeriods::periodHolding(m_extraSlot, row->endBreakfastAt, row->endLunchAt) ==
-                period)
+            MealPeriods::periodHolding(m_extraSlot, row->endBreakfastAt, row->endLunchAt) == period)
             times.insert(std::upper_bound(times.begin(), times.end(), m_extraSlot), m_extraSlot);
         for (const QTime& t : times)
             cboResTime->addItem(MealPeriods::slotText(t), t);
@@ -350,7 +349,8 @@ void ReservationPanel::WriteReservationTimes()
 
 void ReservationPanel::showStoredStay()
 {
-    if (const auto stay = ReservationStore::readStay(m_session.db(), m_session.CurrentReservationId))
+    if (const auto stay =
+            ReservationStore::readStay(m_session.db(), m_session.CurrentReservationId))
         showStay(stay->start, stay->end);
 }
 
