@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libqt6sql6-sqlite
-  libbenchmark-dev libsodium-dev fonts-dejavu-core
+  libbenchmark-dev libsodium-dev fonts-dejavu-core tzdata
 )
 missing=()
 for p in "${packages[@]}"; do
