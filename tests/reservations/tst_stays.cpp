@@ -211,8 +211,14 @@ void TestStays::clashingChangeAsksFirst()
         SelectListItemByText(form->cboResTimeOfDay, QStringLiteral("Lunch"));
         break;
     }
-    // The tables dialog opens once the change has been handled.
-    whenTablesDialogOpens([](frmAvailableTables& dialog) { dialog.cmdCancel->click(); });
+    // The tables dialog opens once the change has been handled; T1 is not offered.
+    QStringList offered;
+    whenTablesDialogOpens([&offered](frmAvailableTables& dialog) {
+        for (int r = 1; r <= dialog.g->dataRows(); ++r)
+            offered << dialog.g->cellText(r, 0);
+        dialog.clickRow(1);
+        dialog.cdmOk->click();
+    });
     QTest::qWait(20);
 
     QCOMPARE(ts->prompter->texts(),
@@ -221,8 +227,15 @@ void TestStays::clashingChangeAsksFirst()
                                         "time?")});
     if (yes) {
         QCOMPARE(startOf(ours), newStay);
-        QCOMPARE(tablesOf(ours), 0);
         QCOMPARE(dialogsOpened, 1);
+        QCOMPARE(offered, QStringList{QStringLiteral("T2")});
+        QCOMPARE(ts->db()
+                     .scalar(QStringLiteral("SELECT group_concat(t.Name) FROM ReservationTable "
+                                            "rt JOIN [table] t ON t.ID = rt.TableID WHERE "
+                                            "rt.ReservationID = ?"),
+                             {ours})
+                     .toString(),
+                 QStringLiteral("T2"));
     } else {
         QCOMPARE(row(ours), before);
         QCOMPARE(tablesOf(ours), 1);
