@@ -282,9 +282,9 @@ void TestFrmMain::menusNavigate_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("screen");
-    QTest::newRow("referrals") << QStringLiteral("mnuReportsReferrals") << 5;
-    QTest::newRow("activity") << QStringLiteral("mnuReportsActivity") << 5;
-    QTest::newRow("by month") << QStringLiteral("mnuReportsByMonth") << 5;
+    QTest::newRow("referrals") << QStringLiteral("mnuReportsRefThisMonth") << 5;
+    QTest::newRow("activity") << QStringLiteral("mnuReportsActThisMonth") << 5;
+    QTest::newRow("by month") << QStringLiteral("mnuReportActivity") << 5;
     QTest::newRow("view reservations") << QStringLiteral("mnuViewReservations") << 0;
 }
 

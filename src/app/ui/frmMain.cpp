@@ -112,7 +112,7 @@ void frmMain::buildMenus()
     addItem(file, "mnuFilePageSetup", QStringLiteral("Page &Setup..."));
     addItem(file, "mnuFilePrint", QStringLiteral("&Print..."));
     addItem(file, "mnuFilePrintReservation", QStringLiteral("Print &Reservation..."));
-    addItem(file, "mnuFilePrintDisplayed", QStringLiteral("Print &Displayed Reservations..."),
+    addItem(file, "mnuFilePrintTodayRes", QStringLiteral("Print &Displayed Reservations..."),
             QKeySequence(QStringLiteral("Ctrl+P")));
     file->addSeparator();
     addItem(file, "mnuFileBackup", QStringLiteral("&Backup Database..."));
@@ -150,31 +150,31 @@ void frmMain::buildMenus()
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
-    addItem(reports, "mnuReportsReferrals", QStringLiteral("&Referrals this Month"),
+    addItem(reports, "mnuReportsRefThisMonth", QStringLiteral("&Referrals this Month"),
             QKeySequence(QStringLiteral("Shift+F1")));
-    addItem(reports, "mnuReportsActivity", QStringLiteral("Activity &this Month"),
+    addItem(reports, "mnuReportsActThisMonth", QStringLiteral("Activity &this Month"),
             QKeySequence(QStringLiteral("Shift+F2")));
-    addItem(reports, "mnuReportsByMonth", QStringLiteral("Activity &by Month"),
+    addItem(reports, "mnuReportActivity", QStringLiteral("Activity &by Month"),
             QKeySequence(QStringLiteral("Shift+F3")));
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("mnuTools"));
-    addItem(tools, "mnuToolsWizard", QStringLiteral("&Configuration Wizard..."),
+    addItem(tools, "mnuToolsConfigWizard", QStringLiteral("&Configuration Wizard..."),
             QKeySequence(QStringLiteral("Ctrl+S")));
     tools->addSeparator();
-    addItem(tools, "mnuToolsTables", QStringLiteral("Configure &Tables..."));
-    addItem(tools, "mnuToolsSettings", QStringLiteral("Configure &Settings..."));
-    addItem(tools, "mnuToolsOptionalFields", QStringLiteral("Configure &Optional Fields..."));
-    addItem(tools, "mnuToolsOccasions", QStringLiteral("Configure Special Occ&assions..."));
-    addItem(tools, "mnuToolsReferrals", QStringLiteral("Configure Customer &Referrals..."));
-    addItem(tools, "mnuToolsVenues", QStringLiteral("Configure &Venues..."));
+    addItem(tools, "mnuConfigTables", QStringLiteral("Configure &Tables..."));
+    addItem(tools, "mnuConfigSettings", QStringLiteral("Configure &Settings..."));
+    addItem(tools, "mnuToolsConfigOptionalFields", QStringLiteral("Configure &Optional Fields..."));
+    addItem(tools, "mnuToolsConfigSpecOcc", QStringLiteral("Configure Special Occ&assions..."));
+    addItem(tools, "mnuToolsConfigReferrals", QStringLiteral("Configure Customer &Referrals..."));
+    addItem(tools, "mnuToolsConfigVenues", QStringLiteral("Configure &Venues..."));
     tools->addSeparator();
     addItem(tools, "mnuToolsSetDefaultTimrOfDay", QStringLiteral("Set Default Time Of &Day..."));
     tools->addSeparator();
-    addItem(tools, "mnuToolsTableBlocks", QStringLiteral("Configure Table &Blocks..."));
+    addItem(tools, "mnuToolsConfigTableBlocks", QStringLiteral("Configure Table &Blocks..."));
     addItem(tools, "mnuToolsAssignTableBlocks", QStringLiteral("&Assign Table Blocks..."));
     tools->addSeparator();
-    addItem(tools, "mnuToolsPassword", QStringLiteral("Add Configuration &Password..."));
+    addItem(tools, "mnuToolsAddConfigPass", QStringLiteral("Add Configuration &Password..."));
     tools->addSeparator();
     addItem(tools, "mnuToolsRefresh", QStringLiteral("&Refresh"),
             QKeySequence(QStringLiteral("Ctrl+R")));
@@ -234,7 +234,7 @@ void frmMain::connectCommands()
     connect(action(QStringLiteral("mnuToolsRefresh")), &QAction::triggered, this,
             &frmMain::refreshDayView);
     for (const char* name :
-         {"ViewReports", "mnuReportsReferrals", "mnuReportsActivity", "mnuReportsByMonth"})
+         {"ViewReports", "mnuReportsRefThisMonth", "mnuReportsActThisMonth", "mnuReportActivity"})
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
                 &frmMain::showReports);
 
