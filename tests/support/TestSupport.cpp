@@ -2,6 +2,7 @@
 
 #include "data/core/Values.h"
 
+#include <QApplication>
 #include <QSettings>
 
 Prompter::Answer ScriptedPrompter::ask(Icon icon, const QString& text, Buttons buttons,
@@ -132,3 +133,25 @@ int doubleBookings(const Database& db)
 }
 
 } // namespace Check
+
+DialogScript::DialogScript()
+{
+    connect(&m_timer, &QTimer::timeout, this, &DialogScript::poll);
+    m_timer.start(5);
+}
+
+void DialogScript::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_last)
+        return;
+    m_last = modal;
+    ++m_seen;
+    if (m_steps.empty()) {
+        modal->close();
+        return;
+    }
+    auto step = std::move(m_steps.front());
+    m_steps.pop_front();
+    step(modal);
+}

@@ -3,6 +3,11 @@
 #include "base/core/Session.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
@@ -127,3 +132,21 @@ namespace Check
 // over stays that touch or overlap; written apart from the program's own conflict test.
 int doubleBookings(const Database& db);
 } // namespace Check
+
+// Drives the modal dialogs that open while a command runs, one step per dialog, in order.
+class DialogScript : public QObject
+{
+public:
+    DialogScript();
+    void then(std::function<void(QWidget*)> step) { m_steps.push_back(std::move(step)); }
+    bool done() const { return m_steps.empty(); }
+    int dialogsSeen() const { return m_seen; }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    std::deque<std::function<void(QWidget*)>> m_steps;
+    int m_seen = 0;
+};

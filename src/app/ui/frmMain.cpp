@@ -1,11 +1,13 @@
 #include "app/ui/frmMain.h"
 
 #include "app/core/HelpTopics.h"
+#include "app/ui/ConfigCommands.h"
 #include "app/ui/CustomerCommands.h"
 #include "app/ui/DesktopSeams.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "base/ui/ListHelpers.h"
+#include "config/core/AdminPassword.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
 #include "data/core/Lookups.h"
@@ -263,6 +265,7 @@ void frmMain::connectCommands()
     connect(action(QStringLiteral("mnuEditClear")), &QAction::triggered, this,
             [this] { clearFocused(); });
     connectCustomerCommands(*this);
+    connectConfigCommands(*this);
 }
 
 namespace
@@ -488,6 +491,8 @@ frmMain::LoadResult frmMain::failLoad(const QString& description, int number, co
 void frmMain::runLoadSteps()
 {
     m_session.ShowWizardWelcome = true;
+    // A configuration password left in the clear by an older version is kept only as a hash.
+    AdminPassword::hashStoredPassword(m_session.settings());
     m_dayView->dtViewReseravtions->setDate(m_session.clock().today());
     fillSharedLists();
     m_dayView->SetupGrid(m_session.CoverName);

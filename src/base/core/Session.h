@@ -63,6 +63,10 @@ public:
     QString FoundReservationId = QStringLiteral("-1");
     bool HistoryEditRequested = false;
     qint64 HistoryReservationId = -1;
+    // Configuration: the password prompt's answer, the table block being edited
+    bool AdminPromptCancelled = false;
+    bool AdminPasswordOk = false;
+    qint64 EditTableBlockId = -1;
 
 private:
     Database m_db;

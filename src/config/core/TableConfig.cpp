@@ -1,0 +1,86 @@
+#include "config/core/TableConfig.h"
+
+#include "data/core/Values.h"
+
+namespace TableConfig
+{
+
+QVector<IdName> listTables(const Database& db)
+{
+    QSqlQuery q = db.query(QStringLiteral(
+        "SELECT t.ID, t.Name, v.Name FROM [table] t JOIN Venue v ON v.ID = t.VenueID "
+        "ORDER BY v.Name COLLATE NOCASE, v.Name, t.Name COLLATE NOCASE, t.Name, t.ID"));
+    QVector<IdName> tables;
+    while (q.next())
+        tables.push_back(
+            {q.value(0).toLongLong(), tableEntry(NullToText(q.value(1)), NullToText(q.value(2)))});
+    return tables;
+}
+
+QString tableEntry(const QString& table, const QString& venue)
+{
+    return table + QStringLiteral(" (") + venue + QStringLiteral(")");
+}
+
+std::optional<int> parseCovers(const QString& text)
+{
+    bool ok = false;
+    const int covers = text.trimmed().toInt(&ok);
+    if (!ok || covers < MinCovers || covers > MaxCovers)
+        return std::nullopt;
+    return covers;
+}
+
+qint64 addTable(const Database& db, const QString& name, const QString& notes, int covers,
+                qint64 venueId)
+{
+    qint64 id = 0;
+    db.transaction([&] {
+        id = db.insert(QStringLiteral("table"), {{QStringLiteral("Name"), name},
+                                                 {QStringLiteral("Comments"), notes},
+                                                 {QStringLiteral("TotalCovers"), covers},
+                                                 {QStringLiteral("VenueID"), venueId}});
+        db.insert(QStringLiteral("Table_TableBlock"),
+                  {{QStringLiteral("TableID"), id}, {QStringLiteral("TableBlockID"), 1}});
+    });
+    return id;
+}
+
+Use tableUse(const Database& db, qint64 tableId, const QDate& today)
+{
+    const QString dayStart = today.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT count(CASE WHEN r.ReservationDate >= ? THEN 1 "
+                                          "END), count(CASE WHEN r.ReservationDate < ? THEN 1 "
+                                          "END) FROM ReservationTable rt JOIN Reservation r ON "
+                                          "r.ID = rt.ReservationID WHERE rt.TableID = ?"),
+                           {dayStart, dayStart, tableId});
+    Use use;
+    if (q.next()) {
+        use.fromToday = q.value(0).toInt();
+        use.beforeToday = q.value(1).toInt();
+    }
+    return use;
+}
+
+void removeTable(const Database& db, qint64 tableId)
+{
+    db.transaction([&] {
+        QVector<qint64> reservations;
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT DISTINCT ReservationID FROM ReservationTable WHERE TableID = ?"),
+            {tableId});
+        while (q.next())
+            reservations << q.value(0).toLongLong();
+        q.finish();
+        // The reservations go whole, so their links to other tables go with them.
+        for (const qint64 id : reservations) {
+            db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"), {id});
+            db.execute(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {id});
+        }
+        db.execute(QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ?"), {tableId});
+        db.execute(QStringLiteral("DELETE FROM visuallayout WHERE tableid = ?"), {tableId});
+        db.execute(QStringLiteral("DELETE FROM [table] WHERE ID = ?"), {tableId});
+    });
+}
+
+} // namespace TableConfig

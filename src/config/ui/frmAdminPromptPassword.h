@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class Session;
+
+// Asks for the configuration password; its answer goes to the session's AdminPasswordOk and
+// AdminPromptCancelled. Closing it by the close box sets neither.
+class frmAdminPromptPassword : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmAdminPromptPassword(Session& session, QWidget* parent = nullptr);
+
+    QLineEdit* txtPWD;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void check();
+    void cancel();
+
+    Session& m_session;
+};
