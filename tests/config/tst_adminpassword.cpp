@@ -142,8 +142,7 @@ void TestAdminPassword::promptLoopsUntilRightOrCancelled_data()
     QTest::newRow("right at once") << QStringList{"Pa55word"} << 0 << true;
     QTest::newRow("letter case rejected")
         << QStringList{"pa55word", "PA55WORD", "<cancel>"} << 2 << false;
-    QTest::newRow("three wrong, then right")
-        << QStringList{"a", "b", "c", "Pa55word"} << 3 << true;
+    QTest::newRow("three wrong, then right") << QStringList{"a", "b", "c", "Pa55word"} << 3 << true;
     QTest::newRow("close box counts as wrong") << QStringList{"<close>", "Pa55word"} << 1 << true;
     QTest::newRow("cancel stops") << QStringList{"<cancel>"} << 0 << false;
 }

@@ -5,13 +5,13 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
-#include <QWidget>
-#include <functional>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVector>
+#include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 
 // Seams a test controls.

@@ -136,9 +136,9 @@ void setMember(const Database& db, qint64 tableId, qint64 blockId, bool member)
             QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ? AND TableBlockID = ?"),
             {tableId, blockId});
         if (member)
-            db.insert(QStringLiteral("Table_TableBlock"), {{QStringLiteral("TableID"), tableId},
-                                                           {QStringLiteral("TableBlockID"),
-                                                            blockId}});
+            db.insert(
+                QStringLiteral("Table_TableBlock"),
+                {{QStringLiteral("TableID"), tableId}, {QStringLiteral("TableBlockID"), blockId}});
     });
 }
 

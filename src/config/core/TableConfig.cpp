@@ -74,7 +74,8 @@ void removeTable(const Database& db, qint64 tableId)
         q.finish();
         // The reservations go whole, so their links to other tables go with them.
         for (const qint64 id : reservations) {
-            db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"), {id});
+            db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                       {id});
             db.execute(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {id});
         }
         db.execute(QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ?"), {tableId});

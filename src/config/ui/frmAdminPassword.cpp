@@ -11,8 +11,7 @@
 #include <QVBoxLayout>
 
 frmAdminPassword::frmAdminPassword(Session& session, QWidget* parent)
-    : QDialog(parent), txtOld(new QLineEdit(this)), txtPWD(new QLineEdit(this)),
-      m_session(session)
+    : QDialog(parent), txtOld(new QLineEdit(this)), txtPWD(new QLineEdit(this)), m_session(session)
 {
     setObjectName(QStringLiteral("frmAdminPassword"));
     setWindowTitle(QStringLiteral("Password Protection"));

@@ -85,9 +85,8 @@ void frmAssignTableBlocks::showMembers()
     SuppressItemCheck = true;
     for (int row = 0; row < lstTables->count(); ++row) {
         QListWidgetItem* item = lstTables->item(row);
-        item->setCheckState(members.contains(item->data(Qt::UserRole).toLongLong())
-                                ? Qt::Checked
-                                : Qt::Unchecked);
+        item->setCheckState(
+            members.contains(item->data(Qt::UserRole).toLongLong()) ? Qt::Checked : Qt::Unchecked);
     }
     if (lstTables->count() > 0)
         lstTables->setCurrentRow(0);

@@ -130,8 +130,8 @@ void frmConfigTables::add()
         return;
     }
     const qint64 id =
-        TableConfig::addTable(m_session.db(), txtName->text(), txtComments->toPlainText(),
-                              *covers, cboVenue->currentData().toLongLong());
+        TableConfig::addTable(m_session.db(), txtName->text(), txtComments->toPlainText(), *covers,
+                              cboVenue->currentData().toLongLong());
     auto* item = new QListWidgetItem(
         TableConfig::tableEntry(txtName->text(), cboVenue->currentText()), lstTables);
     item->setData(Qt::UserRole, id);
