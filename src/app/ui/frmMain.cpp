@@ -455,9 +455,19 @@ frmMain::LoadResult frmMain::Load()
     m_session.HideBreakfastOnNew = settings.hideBreakfastOnNew();
 
     const QString file = dbPath + Database::fileName();
-    if (m_session.db().open(file) == Database::OpenStatus::NotADatabase) {
-        m_session.prompter().error(QStringLiteral("Unable to open database ") + file);
+    // Only the program's own data folder is made on first start: any other folder that is
+    // missing is a drive not connected or a mistyped setting, and the user is told.
+    if (QDir::cleanPath(dbPath) == QDir::cleanPath(Settings::defaultDbPath()))
+        QDir().mkpath(dbPath);
+    Database& db = m_session.db();
+    if (db.open(file) == Database::OpenStatus::Refused) {
         m_session.IsLoading = false;
+        if (db.refusal() == Database::Refusal::HeldByOrlenza) {
+            m_session.prompter().inform(Database::refusalText(db.refusal()));
+            return LoadResult::AlreadyOpen;
+        }
+        m_session.prompter().error(QStringLiteral("Unable to open database ") + file +
+                                   QLatin1Char('\n') + Database::refusalText(db.refusal()));
         return LoadResult::DatabaseUnavailable;
     }
 
@@ -554,11 +564,6 @@ void frmMain::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    Database& db = m_session.db();
-    if (!db.isOpen())
-        return;
-    const QString file = db.filePath();
-    db.close();
-    // A failed compaction leaves the book as it was; nothing to tell the user at exit.
-    Database::compactFile(file);
+    // Compaction is skipped, without a word, whenever the book is not ours alone.
+    m_session.db().closeCompacted();
 }

@@ -22,7 +22,7 @@ class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum class LoadResult { Loaded, DatabaseUnavailable, Failed };
+    enum class LoadResult { Loaded, DatabaseUnavailable, AlreadyOpen, Failed };
 
     explicit frmMain(Session& session, QWidget* parent = nullptr);
     ~frmMain() override;
