@@ -1,15 +1,19 @@
 #include "support/TestSupport.h"
 
+#include "app/core/BookChannel.h"
 #include "app/ui/frmMain.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -67,6 +71,15 @@ public:
 private:
     QString m_name;
 };
+
+// The next line the helper process says; empty when it says nothing more.
+QByteArray lineFrom(QProcess& process)
+{
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(10000))
+            return {};
+    return process.readLine().trimmed();
+}
 
 // A book as the program leaves it after a run.
 void makeBook(const QString& path)
@@ -259,6 +272,39 @@ private slots:
         QVERIFY(QFileInfo::exists(folder) || besideBefore.isEmpty());
     }
 
+    // The program holding the book is another process: a second start (through another path
+    // to the same file) hands itself over without a word. When the holder is killed, the
+    // next start opens the book, with every change the holder had stored.
+    void secondStartIsHandedOverAndACrashDoesNotBlock()
+    {
+        TestSession t;
+        const QString book = t.dir() + QStringLiteral("/db.mdb");
+        QProcess holder;
+        holder.start(QStringLiteral(BOOKHOLDER), {book, QStringLiteral("Terrace")});
+        QCOMPARE(lineFrom(holder), QByteArray("ready"));
+
+        QVERIFY(QFile::link(t.dir(), t.dir() + QStringLiteral("/alias")));
+        t.session().settings().setDbPath(t.dir() + QStringLiteral("/alias/"));
+        {
+            frmMain second(t.session());
+            QCOMPARE(second.Load(), frmMain::LoadResult::AlreadyOpen);
+        }
+        QVERIFY(t.prompter->shown.isEmpty());
+        QVERIFY(!t.db().isOpen());
+        QCOMPARE(lineFrom(holder), QByteArray("called"));
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(holder.exitStatus(), QProcess::CrashExit);
+        QVERIFY(QFile::exists(book + QStringLiteral(".lock")));
+
+        frmMain next(t.session());
+        QCOMPARE(next.Load(), frmMain::LoadResult::Loaded);
+        QVERIFY(t.prompter->shown.isEmpty());
+        next.Unload();
+        QCOMPARE(venues(book), (QStringList{"Terrace", "Terrace after call"}));
+    }
+
     void secondStartThatCannotReachTheHolderIsTold()
     {
         TestSession t;
@@ -276,6 +322,23 @@ private slots:
         Fixture::addVenue(first, QStringLiteral("Still mine"));
         first.close();
         QCOMPARE(venues(book), QStringList{"Still mine"});
+    }
+
+    void runningWindowComesToTheFront()
+    {
+        TestSession t;
+        frmMain window(t.session());
+        QCOMPARE(window.Load(), frmMain::LoadResult::Loaded);
+        window.showMinimized();
+        QVERIFY(window.isMinimized());
+        std::atomic<int> answered{-1};
+        std::thread second(
+            [&answered, book = t.db().bookPath()] { answered = BookChannel::callHolder(book); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered != -1, 10000);
+        second.join();
+        QCOMPARE(answered.load(), 1);
+        QVERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
     }
 
     // Another program (not Orlenza) still has the book open when Orlenza exits: the book is

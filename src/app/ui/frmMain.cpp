@@ -1,5 +1,6 @@
 #include "app/ui/frmMain.h"
 
+#include "app/core/BookChannel.h"
 #include "app/core/HelpTopics.h"
 #include "app/ui/CustomerCommands.h"
 #include "app/ui/DesktopSeams.h"
@@ -54,7 +55,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
       m_reservation(new ReservationPanel(session, m_stack)),
       m_customerList(new CustomerListPanel(session, m_stack)),
       m_customerProfile(new CustomerProfilePanel(session, m_stack)),
-      m_reports(new ReportsPanel(session, m_stack))
+      m_reports(new ReportsPanel(session, m_stack)), m_channel(new BookChannel(this))
 {
     installDesktopSeams(session);
     setObjectName(QStringLiteral("frmMain"));
@@ -86,6 +87,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
             &frmMain::ShowReservationEditScreen);
     connect(action(QStringLiteral("mnuEditFindReservation")), &QAction::triggered, this,
             &frmMain::FindReservation);
+    connect(m_channel, &BookChannel::called, this, &frmMain::comeToFront);
     resize(1024, 720);
 }
 
@@ -463,13 +465,15 @@ frmMain::LoadResult frmMain::Load()
     if (db.open(file) == Database::OpenStatus::Refused) {
         m_session.IsLoading = false;
         if (db.refusal() == Database::Refusal::HeldByOrlenza) {
-            m_session.prompter().inform(Database::refusalText(db.refusal()));
+            if (!BookChannel::callHolder(db.bookPath()))
+                m_session.prompter().inform(Database::refusalText(db.refusal()));
             return LoadResult::AlreadyOpen;
         }
         m_session.prompter().error(QStringLiteral("Unable to open database ") + file +
                                    QLatin1Char('\n') + Database::refusalText(db.refusal()));
         return LoadResult::DatabaseUnavailable;
     }
+    m_channel->listen(db.bookPath());
 
     try {
         runLoadSteps();
@@ -564,6 +568,15 @@ void frmMain::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    m_channel->close();
     // Compaction is skipped, without a word, whenever the book is not ours alone.
     m_session.db().closeCompacted();
+}
+
+void frmMain::comeToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
