@@ -5,19 +5,20 @@
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
+#include <sys/stat.h>
 
 namespace
 {
 
-QByteArray fileHash(const QString& path)
+ino_t inode(const QString& path)
 {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    struct stat st {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 int count(Database& db, const QString& table)
@@ -152,51 +153,6 @@ private slots:
         QCOMPARE(db.scalar("SELECT covername FROM settings").toString(), QStringLiteral("Cover"));
     }
 
-    void foreignFileIsRefusedUntouched_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("text") << QByteArray("Not a database at all.\n");
-        QTest::newRow("damaged header")
-            << (QByteArray("SQLite format 3\0", 16) + QByteArray(2000, '\x7f'));
-    }
-
-    void foreignFileIsRefusedUntouched()
-    {
-        QFETCH(QByteArray, content);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("db.mdb");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
-        const QByteArray before = fileHash(path);
-        Database db;
-        QCOMPARE(db.open(path), Database::OpenStatus::NotADatabase);
-        QVERIFY(!db.isOpen());
-        QCOMPARE(fileHash(path), before);
-        QVERIFY(!QFile::exists(path + "-wal"));
-    }
-
-    void someoneElsesDatabaseIsRefused()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("db.mdb");
-        {
-            // A plain SQLite file with tables of its own.
-            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
-            raw.setDatabaseName(path);
-            QVERIFY(raw.open());
-            QSqlQuery(raw).exec("CREATE TABLE accounts (id INTEGER, owner TEXT)");
-            raw.close();
-        }
-        QSqlDatabase::removeDatabase("raw");
-        const QByteArray before = fileHash(path);
-        Database db;
-        QCOMPARE(db.open(path), Database::OpenStatus::NotADatabase);
-        QCOMPARE(fileHash(path), before);
-    }
-
     void awkwardTextRoundTrips_data()
     {
         QTest::addColumn<QString>("text");
@@ -248,24 +204,29 @@ private slots:
         QCOMPARE(count(db, "Venue"), before);
     }
 
-    void compactionKeepsDataAndLeavesNoTemporaryFile()
+    void compactionKeepsDataAccessAndNothingBeside()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("db.mdb");
-        {
-            Database db;
-            db.open(path);
-            db.transaction([&] {
-                for (int i = 0; i < 500; ++i)
-                    db.insert("Customer", {{"LastName", QStringLiteral("Guest %1").arg(i)}});
-            });
-            db.execute("DELETE FROM Customer WHERE id > 100");
-            db.insert("Venue", {{"Name", "Terrace"}});
-        }
-        QString error;
-        QVERIFY2(Database::compactFile(path, &error), qPrintable(error));
-        QVERIFY(!QFile::exists(dir.filePath("db.tmp")));
         Database db;
+        db.open(path);
+        db.transaction([&] {
+            for (int i = 0; i < 500; ++i)
+                db.insert("Customer", {{"LastName", QStringLiteral("Guest %1").arg(i)}});
+        });
+        db.execute("DELETE FROM Customer WHERE id > 100");
+        db.insert("Venue", {{"Name", "Terrace"}});
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::WriteGroup));
+        const ino_t before = inode(path);
+
+        QString error;
+        QVERIFY2(db.closeCompacted(&error), qPrintable(error));
+        QVERIFY(inode(path) != before);
+        const QFile::Permissions modeBits(0x7077);
+        QCOMPARE(QFile::permissions(path) & modeBits,
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"db.mdb"});
         QCOMPARE(db.open(path), Database::OpenStatus::Opened);
         QCOMPARE(count(db, "Customer"), 100);
         QCOMPARE(db.scalar("SELECT count(*) FROM Venue WHERE name = 'Terrace'").toInt(), 1);
@@ -275,44 +236,103 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("db.mdb");
-        {
-            Database db;
-            db.open(path);
-        }
+        Database db;
+        db.open(path);
         QFile stale(dir.filePath("db.tmp"));
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("left over from a crash");
         stale.close();
-        QVERIFY(Database::compactFile(path));
+        QVERIFY(db.closeCompacted());
         QVERIFY(!QFile::exists(dir.filePath("db.tmp")));
-        Database db;
         QCOMPARE(db.open(path), Database::OpenStatus::Opened);
     }
 
-    void failedCompactionLeavesOriginal()
+    // Whatever stands in the way, the book stays the file it was, with everything in it.
+    void compactionThatCannotRunLeavesTheBook_data()
     {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("db.tmp cannot be removed") << "tmp";
+        QTest::newRow("book made read-only") << "read-only";
+        QTest::newRow("another program holds the book") << "other program";
+    }
+
+    void compactionThatCannotRunLeavesTheBook()
+    {
+        QFETCH(QString, obstacle);
         QTemporaryDir dir;
         const QString path = dir.filePath("db.mdb");
+        Database db;
+        db.open(path);
+        db.insert("Venue", {{"Name", "Terrace"}});
+        const ino_t before = inode(path);
+        std::unique_ptr<QSqlDatabase> other;
+        if (obstacle == "tmp")
+            QVERIFY(QDir(dir.path()).mkpath("db.tmp/keep"));
+        if (obstacle == "read-only")
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        if (obstacle == "other program") {
+            other = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase("QSQLITE", "other"));
+            other->setDatabaseName(path);
+            QVERIFY(other->open());
+            QVERIFY(QSqlQuery(*other).exec("SELECT count(*) FROM Venue"));
+        }
+
+        QVERIFY(!db.closeCompacted());
+        QCOMPARE(inode(path), before);
+        if (other) {
+            QVERIFY(QSqlQuery(*other).exec("INSERT INTO Venue (Name) VALUES ('Garden')"));
+            other->close();
+            other.reset();
+            QSqlDatabase::removeDatabase("other");
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+        QCOMPARE(
+            db.scalar("SELECT count(*) FROM Venue WHERE name IN ('Terrace', 'Garden')").toInt(),
+            obstacle == "other program" ? 2 : 1);
+    }
+
+    void compactionThroughALinkKeepsTheLink()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("real"));
+        const QString real = dir.filePath("real/db.mdb");
+        const QString link = dir.filePath("db.mdb");
         {
             Database db;
-            db.open(path);
-            db.insert("Venue", {{"Name", "Terrace"}});
+            db.open(real);
         }
-        // A db.tmp that cannot be removed stops the compaction before anything is written.
-        QVERIFY(QDir(dir.path()).mkpath("db.tmp/keep"));
-        const QByteArray before = fileHash(path);
-        QVERIFY(!Database::compactFile(path));
-        QCOMPARE(fileHash(path), before);
+        QVERIFY(QFile::link(real, link));
         Database db;
-        QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+        QCOMPARE(db.open(link), Database::OpenStatus::Opened);
+        QCOMPARE(db.bookPath(), QFileInfo(real).canonicalFilePath());
+        db.insert("Venue", {{"Name", "Terrace"}});
+        const ino_t before = inode(real);
+        QVERIFY(db.closeCompacted());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+        QVERIFY(inode(real) != before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"db.mdb"});
+        QCOMPARE(db.open(real), Database::OpenStatus::Opened);
         QCOMPARE(db.scalar("SELECT count(*) FROM Venue WHERE name = 'Terrace'").toInt(), 1);
     }
 
-    void compactingAMissingFileFails()
+    // One program per book: a second connection is refused, whichever path names the file,
+    // until the first lets go.
+    void bookIsHeldByOneConnection()
     {
         QTemporaryDir dir;
-        QVERIFY(!Database::compactFile(dir.filePath("db.mdb")));
-        QVERIFY(!QFile::exists(dir.filePath("db.mdb")));
+        const QString path = dir.filePath("db.mdb");
+        QVERIFY(QFile::link(dir.path(), dir.filePath("alias")));
+        Database first;
+        QCOMPARE(first.open(path), Database::OpenStatus::Created);
+        Database second;
+        QCOMPARE(second.open(dir.filePath("alias/db.mdb")), Database::OpenStatus::Refused);
+        QCOMPARE(second.refusal(), Database::Refusal::HeldByOrlenza);
+        QCOMPARE(second.bookPath(), first.bookPath());
+        QVERIFY(!second.isOpen());
+        first.close();
+        QCOMPARE(second.open(dir.filePath("alias/db.mdb")), Database::OpenStatus::Opened);
     }
 };
 

@@ -10,15 +10,21 @@ std::unique_ptr<frmMain> StartUp(Session& session)
 {
     std::unique_ptr<frmMain> window;
     frmMain::LoadResult result = frmMain::LoadResult::Loaded;
+    frmSplash* shownSplash = nullptr;
     auto load = [&] {
         if (window)
             return;
         window = std::make_unique<frmMain>(session);
         result = window->Load();
+        // The running program's window has come to the front: the splash would only cover it.
+        if (result == frmMain::LoadResult::AlreadyOpen && shownSplash)
+            shownSplash->accept();
     };
     {
         frmSplash splash(load);
+        shownSplash = &splash;
         splash.run();
+        shownSplash = nullptr;
     }
     load();
     if (result != frmMain::LoadResult::Loaded)

@@ -1,5 +1,6 @@
 #include "app/ui/frmMain.h"
 
+#include "app/core/BookChannel.h"
 #include "app/core/HelpTopics.h"
 #include "app/ui/ConfigCommands.h"
 #include "app/ui/CustomerCommands.h"
@@ -56,7 +57,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
       m_reservation(new ReservationPanel(session, m_stack)),
       m_customerList(new CustomerListPanel(session, m_stack)),
       m_customerProfile(new CustomerProfilePanel(session, m_stack)),
-      m_reports(new ReportsPanel(session, m_stack))
+      m_reports(new ReportsPanel(session, m_stack)), m_channel(new BookChannel(this))
 {
     installDesktopSeams(session);
     setObjectName(QStringLiteral("frmMain"));
@@ -88,6 +89,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
             &frmMain::ShowReservationEditScreen);
     connect(action(QStringLiteral("mnuEditFindReservation")), &QAction::triggered, this,
             &frmMain::FindReservation);
+    connect(m_channel, &BookChannel::called, this, &frmMain::comeToFront);
     resize(1024, 720);
 }
 
@@ -458,11 +460,23 @@ frmMain::LoadResult frmMain::Load()
     m_session.HideBreakfastOnNew = settings.hideBreakfastOnNew();
 
     const QString file = dbPath + Database::fileName();
-    if (m_session.db().open(file) == Database::OpenStatus::NotADatabase) {
-        m_session.prompter().error(QStringLiteral("Unable to open database ") + file);
+    // Only the program's own data folder is made on first start: any other folder that is
+    // missing is a drive not connected or a mistyped setting, and the user is told.
+    if (QDir::cleanPath(dbPath) == QDir::cleanPath(Settings::defaultDbPath()))
+        QDir().mkpath(dbPath);
+    Database& db = m_session.db();
+    if (db.open(file) == Database::OpenStatus::Refused) {
         m_session.IsLoading = false;
+        if (db.refusal() == Database::Refusal::HeldByOrlenza) {
+            if (!BookChannel::callHolder(db.bookPath()))
+                m_session.prompter().inform(Database::refusalText(db.refusal()));
+            return LoadResult::AlreadyOpen;
+        }
+        m_session.prompter().error(QStringLiteral("Unable to open database ") + file +
+                                   QLatin1Char('\n') + Database::refusalText(db.refusal()));
         return LoadResult::DatabaseUnavailable;
     }
+    m_channel->listen(db.bookPath());
 
     try {
         runLoadSteps();
@@ -559,11 +573,15 @@ void frmMain::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    Database& db = m_session.db();
-    if (!db.isOpen())
-        return;
-    const QString file = db.filePath();
-    db.close();
-    // A failed compaction leaves the book as it was; nothing to tell the user at exit.
-    Database::compactFile(file);
+    m_channel->close();
+    // Compaction is skipped, without a word, whenever the book is not ours alone.
+    m_session.db().closeCompacted();
+}
+
+void frmMain::comeToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+class BookChannel;
 class CustomerListPanel;
 class CustomerProfilePanel;
 class DayViewPanel;
@@ -22,17 +23,20 @@ class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    enum class LoadResult { Loaded, DatabaseUnavailable, Failed };
+    enum class LoadResult { Loaded, DatabaseUnavailable, AlreadyOpen, Failed };
 
     explicit frmMain(Session& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
     // The load steps: settings, connection, shared lists, first refresh. On failure the user
-    // has been told and the program should end.
+    // has been told, or the program that has the book open was brought to the front, and the
+    // program should end.
     LoadResult Load();
     bool isLoaded() const { return m_loaded; }
     // Exit steps: close the connection and compact the book. Runs once.
     void Unload();
+    // A second start on the book asked for this window.
+    void comeToFront();
 
     void ShowScreen(int screen);
     // Opens a stored reservation on the reservation form (the customer history's "Edit
@@ -88,6 +92,7 @@ private:
     CustomerListPanel* m_customerList;
     CustomerProfilePanel* m_customerProfile;
     ReportsPanel* m_reports;
+    BookChannel* m_channel;
     ReservationFlow* m_flow = nullptr;
     ReservationEditor* m_editor = nullptr;
     QHash<QString, QAction*> m_actions;

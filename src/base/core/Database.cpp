@@ -1,20 +1,51 @@
 #include "base/core/Database.h"
 
+#include "base/core/BookFile.h"
 #include "base/core/Schema.h"
 
 #include <QAtomicInt>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <cerrno>
+#include <QUrl>
+#include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
+
+// SQLite's primary result codes that say why a book cannot be used.
+constexpr int SqlitePerm = 3;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteReadOnly = 8;
+
+// Waiting on another program's write is worth a moment at start-up, not more.
+const QString kProbeOptions = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000");
+const QString kAsItStandsOptions = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+const QString kBookOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+
+// Tables every Orlenza book has had since its first version.
+const QStringList kFirstTables = {
+    QStringLiteral("reservationstatus"), QStringLiteral("venue"),
+    QStringLiteral("referral"),          QStringLiteral("specialoccassion"),
+    QStringLiteral("mealplan"),          QStringLiteral("customertype"),
+    QStringLiteral("customer"),          QStringLiteral("table"),
+    QStringLiteral("reservation"),       QStringLiteral("reservationtable"),
+    QStringLiteral("tableblock"),        QStringLiteral("table_tableblock"),
+    QStringLiteral("settings"),          QStringLiteral("visuallayoutsettings"),
+    QStringLiteral("visuallayout")};
+
+// Read without locks or log files: only for a file that holds everything itself.
+QString asItStandsUri(const QString& path)
+{
+    return QStringLiteral("file:") + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=ro&immutable=1");
+}
 
 QString uniqueConnectionName()
 {
@@ -29,14 +60,124 @@ int errorNumber(const QSqlError& e)
     return ok ? n : static_cast<int>(e.type());
 }
 
-bool syncFile(const QString& path)
+Database::Refusal refusalFor(int sqliteCode)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    switch (sqliteCode & 0xff) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return Database::Refusal::HeldByAnotherProgram;
+    case SqlitePerm:
+    case SqliteReadOnly:
+        return Database::Refusal::ReadOnlyFile;
+    default:
+        return Database::Refusal::Damaged;
+    }
+}
+
+// A connection of its own for one task, gone when the task is done.
+class ScratchConnection
+{
+public:
+    ScratchConnection(const QString& path, const QString& options) : m_name(uniqueConnectionName())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        m_open = db.open();
+    }
+    ~ScratchConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ScratchConnection(const ScratchConnection&) = delete;
+    ScratchConnection& operator=(const ScratchConnection&) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+struct Inspection {
+    Database::Refusal refusal = Database::Refusal::None;
+    bool fresh = false;       // a database without any table yet: the book is built in it
+    bool needsWriter = false; // a crash left work that only a writing connection can finish
+};
+
+// Reads what decides whether the file is one of our books; writes nothing.
+Inspection inspectBook(const QSqlDatabase& db)
+{
+    Inspection seen;
+    QSqlQuery q(db);
+    auto failed = [&seen, &q] {
+        const int code = errorNumber(q.lastError());
+        if ((code & 0xff) == SqliteReadOnly)
+            seen.needsWriter = true;
+        else
+            seen.refusal = refusalFor(code);
+        return seen;
+    };
+    if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'")))
+        return failed();
+    QSet<QString> tables;
+    while (q.next())
+        tables.insert(q.value(0).toString());
+    if (q.lastError().isValid())
+        return failed();
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return failed();
+    const int version = q.value(0).toInt();
+
+    seen.fresh = tables.isEmpty() && version == 0;
+    if (seen.fresh)
+        return seen;
+    const bool hasCoreTables = tables.contains(QStringLiteral("reservation")) &&
+                               tables.contains(QStringLiteral("customer")) &&
+                               tables.contains(QStringLiteral("settings"));
+    const bool hasAllTables =
+        std::all_of(kFirstTables.begin(), kFirstTables.end(),
+                    [&tables](const QString& t) { return tables.contains(t); });
+    if (hasCoreTables && version > Database::SchemaVersion)
+        seen.refusal = Database::Refusal::NewerVersion;
+    else if (!hasCoreTables || version < 1)
+        seen.refusal = Database::Refusal::NotABook;
+    else if (!hasAllTables)
+        seen.refusal = Database::Refusal::Damaged;
+    return seen;
+}
+
+bool isSoundCopy(const QString& path)
+{
+    ScratchConnection copy(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlQuery q(copy.db());
+    return copy.isOpen() && q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
+           q.value(0).toString() == QLatin1String("ok");
+}
+
+bool removeTemporary(const QString& tmp)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
+        const QString path = tmp + suffix;
+        if (QFileInfo(path).exists() && !QFile::remove(path))
+            return false;
+    }
+    return true;
+}
+
+bool removeLog(const QString& book)
+{
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString path = book + suffix;
+        if (QFileInfo(path).exists() && !QFile::remove(path))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -54,80 +195,141 @@ Database::~Database()
     close();
 }
 
-bool Database::hasSqliteHeader(const QString& filePath)
+QString Database::refusalText(Refusal refusal)
 {
-    QFile f(filePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray magic("SQLite format 3\0", 16);
-    return f.read(16) == magic;
+    switch (refusal) {
+    case Refusal::None:
+        break;
+    case Refusal::FolderMissing:
+        return QStringLiteral("Its folder does not exist.");
+    case Refusal::LinkBroken:
+        return QStringLiteral("The file it links to does not exist.");
+    case Refusal::NotABook:
+        return QStringLiteral("It is not an Orlenza book.");
+    case Refusal::Damaged:
+        return QStringLiteral("The file is empty or damaged.");
+    case Refusal::ReadOnlyFile:
+        return QStringLiteral("The file is read-only.");
+    case Refusal::ReadOnlyFolder:
+        return QStringLiteral("Its folder is read-only.");
+    case Refusal::HeldByOrlenza:
+        return QStringLiteral("Orlenza is already open with this book.");
+    case Refusal::HeldByAnotherProgram:
+        return QStringLiteral("It is open in another program.");
+    case Refusal::NewerVersion:
+        return QStringLiteral("It was made by a newer version of Orlenza.");
+    }
+    return {};
 }
 
 Database::OpenStatus Database::open(const QString& filePath)
 {
     close();
-    m_openError.clear();
-    const QFileInfo info(filePath);
-    const bool existed = info.exists() && info.size() > 0;
-    if (info.exists() && !info.isFile()) {
-        m_openError = QStringLiteral("not a file");
-        return OpenStatus::NotADatabase;
-    }
-    // Nothing may be written to a file we do not recognise, so check before SQLite opens it.
-    if (existed && !hasSqliteHeader(filePath)) {
-        m_openError = QStringLiteral("not a database file");
-        return OpenStatus::NotADatabase;
-    }
-    if (!existed)
-        QDir().mkpath(info.absolutePath());
-
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(filePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            m_openError = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connection);
-            return OpenStatus::NotADatabase;
-        }
-    }
     m_path = filePath;
+    m_openError.clear();
+    m_refusal = Refusal::None;
 
-    if (existed) {
-        // Read-only probe: a damaged file or someone else's database is refused untouched.
-        QSqlQuery probe(QSqlDatabase::database(m_connection, false));
-        const bool readable =
-            probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
-                                      "lower(name) IN ('reservation','settings','customer')")) &&
-            probe.next();
-        const int ourTables = readable ? probe.value(0).toInt() : -1;
-        QSqlQuery any(QSqlDatabase::database(m_connection, false));
-        const bool hasAny = any.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-                            any.next() && any.value(0).toInt() > 0;
-        probe.finish();
-        any.finish();
-        if (!readable || (ourTables < 3 && hasAny)) {
-            m_openError = readable ? QStringLiteral("not an Orlenza database")
-                                   : QStringLiteral("unreadable database file");
-            close();
-            return OpenStatus::NotADatabase;
+    // The file first, from outside: nothing here writes.
+    const BookFile::Location where = BookFile::locate(filePath);
+    m_book = where.path;
+    if (where.brokenLink)
+        return refuse(Refusal::LinkBroken);
+    if (!where.folderExists)
+        return refuse(Refusal::FolderMissing);
+    if (where.exists) {
+        if (!QFileInfo(m_book).isFile())
+            return refuse(Refusal::NotABook);
+        switch (BookFile::inspect(m_book)) {
+        case BookFile::Content::Database:
+            break;
+        case BookFile::Content::Foreign:
+            return refuse(Refusal::NotABook);
+        case BookFile::Content::Empty:
+        case BookFile::Content::Damaged:
+            return refuse(Refusal::Damaged);
         }
     }
+    if (BookFile::isReadOnly(QFileInfo(m_book).absolutePath()))
+        return refuse(Refusal::ReadOnlyFolder);
+    if (where.exists && BookFile::isReadOnly(m_book))
+        return refuse(Refusal::ReadOnlyFile);
+    if (const Refusal held = takeLock(); held != Refusal::None)
+        return refuse(held);
 
-    try {
-        configure();
-        const bool fresh = schemaVersion() == 0;
-        migrate();
-        return fresh ? OpenStatus::Created : OpenStatus::Opened;
-    } catch (const DbError& e) {
-        m_openError = e.description();
-        close();
-        return OpenStatus::NotADatabase;
+    if (!where.exists && !createBook())
+        return refuse(Refusal::ReadOnlyFolder, m_openError);
+
+    // Then through SQLite, reading only, so that a refused book is never written.
+    Inspection seen;
+    {
+        const bool asItStands = BookFile::isSelfContained(m_book);
+        const ScratchConnection probe(asItStands ? asItStandsUri(m_book) : m_book,
+                                      asItStands ? kAsItStandsOptions : kProbeOptions);
+        seen = inspectBook(probe.db());
     }
+    if (seen.refusal != Refusal::None)
+        return refuse(seen.refusal);
+
+    if (!connect(m_book))
+        return refuse(Refusal::Damaged, m_openError);
+    try {
+        if (seen.needsWriter) {
+            seen = inspectBook(QSqlDatabase::database(m_connection, false));
+            if (seen.refusal != Refusal::None)
+                return refuse(seen.refusal);
+        }
+        configure();
+        migrate();
+    } catch (const DbError& e) {
+        return refuse(refusalFor(e.number()), e.description());
+    }
+    return !where.exists || seen.fresh ? OpenStatus::Created : OpenStatus::Opened;
 }
 
-void Database::close()
+Database::OpenStatus Database::refuse(Refusal why, const QString& detail)
+{
+    close();
+    m_refusal = why;
+    m_openError = detail.isEmpty() ? refusalText(why) : detail;
+    return OpenStatus::Refused;
+}
+
+Database::Refusal Database::takeLock()
+{
+    auto lock = std::make_unique<QLockFile>(BookFile::lockPath(m_book));
+    // Held for the whole run, so age means nothing; a lock whose program is gone (a crash,
+    // kill -9) is taken over.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return lock->error() == QLockFile::LockFailedError ? Refusal::HeldByOrlenza
+                                                           : Refusal::ReadOnlyFolder;
+    m_lock = std::move(lock);
+    return Refusal::None;
+}
+
+bool Database::holdsLock() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return m_lock && m_lock->isLocked() && m_lock->getLockInfo(&pid, &host, &app) &&
+           pid == QCoreApplication::applicationPid();
+}
+
+bool Database::connect(const QString& path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(kBookOptions);
+    if (db.open())
+        return true;
+    m_openError = db.lastError().text();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+    return false;
+}
+
+void Database::disconnect()
 {
     if (!QSqlDatabase::contains(m_connection))
         return;
@@ -138,12 +340,42 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
+bool Database::createBook()
+{
+    // Built beside the book and renamed into place whole, so that a crash never leaves a
+    // file that is half a book.
+    const QString tmp = BookFile::temporaryPath(m_book);
+    if (!removeTemporary(tmp) || !connect(tmp))
+        return false;
+    bool built = false;
+    try {
+        execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        migrate();
+        built = true;
+    } catch (const DbError& e) {
+        m_openError = e.description();
+    }
+    disconnect();
+    built = built && BookFile::sync(tmp) && QFile::rename(tmp, m_book) &&
+            BookFile::sync(QFileInfo(m_book).absolutePath());
+    if (!built)
+        removeTemporary(tmp);
+    return built;
+}
+
+void Database::close()
+{
+    disconnect();
+    m_lock.reset();
+}
+
 bool Database::isOpen() const
 {
     return QSqlDatabase::contains(m_connection) &&
            QSqlDatabase::database(m_connection, false).isOpen();
 }
 
+// The first write to the book: only once every check has passed.
 void Database::configure()
 {
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -267,75 +499,76 @@ void Database::transaction(const std::function<void()>& work) const
     guard.commit();
 }
 
-bool Database::compactFile(const QString& dbFile, QString* error)
+bool Database::closeCompacted(QString* why)
 {
-    auto failWith = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const QFileInfo info(dbFile);
-    if (!info.isFile())
-        return failWith(QStringLiteral("no database file"));
-    const QString tmp = info.absoluteDir().filePath(QStringLiteral("db.tmp"));
-    if (QFileInfo::exists(tmp) && !QFile::remove(tmp))
-        return failWith(QStringLiteral("cannot remove the old db.tmp"));
+    QString reason = QStringLiteral("the book is not open");
+    const bool compacted = isOpen() && compact(reason);
+    close();
+    if (why)
+        *why = compacted ? QString() : reason;
+    return compacted;
+}
 
-    const QString name = uniqueConnectionName();
-    bool copied = false;
-    QString why;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dbFile);
-        if (db.open()) {
-            QSqlQuery q(db);
-            copied = q.prepare(QStringLiteral("VACUUM INTO ?"));
-            q.addBindValue(tmp);
-            copied = copied && q.exec();
-            if (!copied)
-                why = q.lastError().text();
-            q.finish();
-            db.close();
-        } else {
-            why = db.lastError().text();
-        }
+bool Database::compact(QString& why)
+{
+    const QString folder = QFileInfo(m_book).absolutePath();
+    if (!holdsLock()) {
+        why = QStringLiteral("the lock beside the book is no longer ours");
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
-    if (copied) {
-        const QString check = uniqueConnectionName();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), check);
-            db.setDatabaseName(tmp);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            QSqlQuery q(db);
-            copied = db.open() && q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
-                     q.value(0).toString() == QLatin1String("ok");
-            if (!copied)
-                why = QStringLiteral("the compacted copy failed its check");
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(check);
+    if (BookFile::isReadOnly(m_book) || BookFile::isReadOnly(folder)) {
+        why = QStringLiteral("the book is read-only");
+        return false;
     }
-    // A journal still beside the file belongs to the old pages: replacing the file now would
-    // pair the new file with it.
-    const QString wal = dbFile + QStringLiteral("-wal");
-    if (copied && QFileInfo(wal).exists() && QFileInfo(wal).size() > 0) {
-        copied = false;
-        why = QStringLiteral("the database is still in use");
+    // Our own connection goes first, ending any statement still open on it.
+    disconnect();
+
+    const ScratchConnection book(m_book, QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    QSqlQuery q(book.db());
+    // From here until this connection closes, after the rename, no other program can read or
+    // write the book; if one holds it now, the book is left as it is. Exclusive before the
+    // first read, the connection keeps its log index in memory rather than beside the file.
+    if (!book.isOpen() || !q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")) ||
+        !q.exec(QStringLiteral("BEGIN EXCLUSIVE")) || !q.exec(QStringLiteral("COMMIT"))) {
+        why = QStringLiteral("the book is open in another program");
+        return false;
     }
-    if (!copied || !syncFile(tmp)) {
-        QFile::remove(tmp);
-        return failWith(why.isEmpty() ? QStringLiteral("cannot write db.tmp") : why);
+    // An empty log leaves nothing of the old pages to be paired with the new file.
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next() ||
+        q.value(0).toInt() != 0) {
+        why = QStringLiteral("the log could not be emptied");
+        return false;
     }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dbFile).constData()) !=
-        0) {
-        QFile::remove(tmp);
-        return failWith(QString::fromLocal8Bit(strerror(errno)));
+    q.finish();
+
+    const QString tmp = BookFile::temporaryPath(m_book);
+    if (!removeTemporary(tmp)) {
+        why = QStringLiteral("cannot remove the old ") + QFileInfo(tmp).fileName();
+        return false;
     }
-    QFile::remove(dbFile + QStringLiteral("-shm"));
-    QFile::remove(wal);
-    syncFile(info.absolutePath());
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+        why = q.lastError().text();
+        return false;
+    }
+    q.addBindValue(tmp);
+    bool ready = q.exec();
+    why = ready ? QString() : q.lastError().text();
+    q.finish();
+    if (ready && !isSoundCopy(tmp)) {
+        ready = false;
+        why = QStringLiteral("the compacted copy failed its check");
+    }
+    // The old log belongs to the old file and is empty; the new file must not meet it.
+    ready =
+        ready && BookFile::copyAccess(m_book, tmp) && BookFile::sync(tmp) && removeLog(m_book) &&
+        std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(m_book).constData()) == 0;
+    if (!ready) {
+        if (why.isEmpty())
+            why = QStringLiteral("cannot put the compacted copy in place");
+        removeTemporary(tmp);
+        return false;
+    }
+    BookFile::sync(folder);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -24,28 +25,54 @@ private:
     QString m_source;
 };
 
+class QLockFile;
+
 using FieldList = QVector<std::pair<QString, QVariant>>;
 
 // The one connection to the book, with the statements run through bound parameters only.
+// While it is open, a lock beside the file keeps every other Orlenza off the book.
 class Database
 {
 public:
-    enum class OpenStatus { Opened, Created, NotADatabase };
+    enum class OpenStatus { Opened, Created, Refused };
+    // Why a book was not opened. The file is left as it was in every case.
+    enum class Refusal {
+        None,
+        FolderMissing,
+        LinkBroken,
+        NotABook,
+        Damaged,
+        ReadOnlyFile,
+        ReadOnlyFolder,
+        HeldByOrlenza,
+        HeldByAnotherProgram,
+        NewerVersion
+    };
 
     static constexpr int SchemaVersion = 2;
     static QString fileName() { return QStringLiteral("db.mdb"); }
+    // The reason in plain words, one sentence.
+    static QString refusalText(Refusal refusal);
 
     Database();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens (or creates with the whole schema and first rows) the file. A file that exists but
-    // is not one of our databases is left byte-for-byte as it was.
+    // Opens the book, or creates it with the whole schema and first rows when the file is
+    // missing. Everything is checked before the first write of any kind, so a refused file is
+    // left byte for byte as it was.
     OpenStatus open(const QString& filePath);
+    // Closes the book and lets go of its lock.
     void close();
+    // Closes the book, compacted first when this connection holds it alone from the copy to
+    // the replacement; otherwise the book is left as it is. False when it was not compacted.
+    bool closeCompacted(QString* why = nullptr);
     bool isOpen() const;
     QString filePath() const { return m_path; }
+    // The file the book lives in, links resolved; known after open() even when it refused.
+    QString bookPath() const { return m_book; }
+    Refusal refusal() const { return m_refusal; }
     QString lastOpenError() const { return m_openError; }
 
     QSqlQuery query(const QString& sql, const QVariantList& binds = {}) const;
@@ -61,22 +88,26 @@ public:
     int statementCount() const { return m_statements; }
     void resetStatementCount() { m_statements = 0; }
 
-    // Compacts the closed database file through db.tmp in the same folder. The original is
-    // replaced only once the compacted copy is complete and checked.
-    static bool compactFile(const QString& dbFile, QString* error = nullptr);
-    static bool hasSqliteHeader(const QString& filePath);
-
 private:
+    OpenStatus refuse(Refusal why, const QString& detail = {});
+    Refusal takeLock();
+    bool holdsLock() const;
+    bool connect(const QString& path);
+    void disconnect();
+    bool createBook();
+    bool compact(QString& why);
     void configure();
     void migrate();
-    void createSchema();
     void insertFirstRows();
     void restoreSingleRows();
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
 
     QString m_connection;
     QString m_path;
+    QString m_book;
     QString m_openError;
+    Refusal m_refusal = Refusal::None;
+    std::unique_ptr<QLockFile> m_lock;
     mutable int m_statements = 0;
     mutable int m_depth = 0;
 };
