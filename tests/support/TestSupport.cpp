@@ -153,5 +153,7 @@ void DialogScript::poll()
     }
     auto step = std::move(m_steps.front());
     m_steps.pop_front();
-    step(modal);
+    // Run outside this timer's own call, so that a step whose click opens a nested dialog
+    // leaves the timer free to see it.
+    QTimer::singleShot(0, modal, [step = std::move(step), modal] { step(modal); });
 }

@@ -520,6 +520,7 @@ void frmMain::fillSharedLists()
 {
     m_dayView->FillTimeOfDayList();
     m_reservation->FillTimeOfDayList(m_session.HideBreakfastOnNew);
+    m_reservation->ShowHideOptionalFields(m_session.settings());
 
     LoadVenues();
     m_dayView->cboVenue->setCurrentIndex(m_dayView->cboVenue->count() > 1 ? 1 : 0);

@@ -67,6 +67,12 @@ public:
     bool AdminPromptCancelled = false;
     bool AdminPasswordOk = false;
     qint64 EditTableBlockId = -1;
+    qint64 EditVenueId = -1;
+    qint64 EditReferralId = -1;
+    // Working copies of the settings row, shared by the settings dialog and the wizard
+    int WorkDineLength = 0;
+    QTime WorkEndBreakfastAt;
+    QTime WorkEndLunchAt;
 
 private:
     Database m_db;

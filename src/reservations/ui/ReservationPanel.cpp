@@ -2,6 +2,7 @@
 
 #include "base/core/MealPeriods.h"
 #include "base/core/Session.h"
+#include "base/core/Settings.h"
 #include "base/ui/ListHelpers.h"
 #include "base/ui/UnexpectedError.h"
 #include "customers/core/CustomerStore.h"
@@ -102,6 +103,7 @@ QWidget* ReservationPanel::buildDates()
     picResDates = new QGroupBox(frame());
     picResDates->setObjectName(QStringLiteral("picResDates"));
     auto* form = new QFormLayout(picResDates);
+    m_datesForm = form;
     cboResVenue = pickList(picResDates, "cboResVenue");
     dtResDate = named<QDateEdit>(picResDates, "dtResDate");
     dtResDate->setCalendarPopup(true);
@@ -216,11 +218,15 @@ QWidget* ReservationPanel::buildCustomer()
         {QStringLiteral("Preferences:"), txtResPreferences},
     };
     for (int i = 0; i < left.size(); ++i) {
-        grid->addWidget(new QLabel(left[i].first, box), i, 0);
+        auto* label = new QLabel(left[i].first, box);
+        m_customerLabels.insert(left[i].second, label);
+        grid->addWidget(label, i, 0);
         grid->addWidget(left[i].second, i, 1);
     }
     for (int i = 0; i < right.size(); ++i) {
-        grid->addWidget(new QLabel(right[i].first, box), i, 2);
+        auto* label = new QLabel(right[i].first, box);
+        m_customerLabels.insert(right[i].second, label);
+        grid->addWidget(label, i, 2);
         grid->addWidget(right[i].second, i, 3);
     }
     return picResCustomer;
@@ -229,6 +235,31 @@ QWidget* ReservationPanel::buildCustomer()
 void ReservationPanel::SetCoverNames(const QString& coverName)
 {
     lblCovers->setText(QStringLiteral("No of ") + coverName + QStringLiteral("s:"));
+}
+
+QWidget* ReservationPanel::labelOf(QWidget* field) const
+{
+    if (QWidget* label = m_datesForm->labelForField(field))
+        return label;
+    return m_customerLabels.value(field);
+}
+
+void ReservationPanel::ShowHideOptionalFields(const Settings& settings)
+{
+    const std::pair<QWidget*, bool> fields[] = {
+        {cboResSpecialOccasion, settings.showSpecialOccassions()},
+        {cboResMealPlan, settings.showMealPlan()},
+        {txtResTakenBy, settings.showTakenBy()},
+        {txtResPrice, settings.showPrice()},
+        {txtResRoomNo, settings.showRoomNo()},
+        {txtResAccountNo, settings.showAccountNo()},
+        {cboResCustomerType, settings.showCustomerType()},
+    };
+    for (const auto& [field, shown] : fields) {
+        field->setVisible(shown);
+        if (QWidget* label = labelOf(field))
+            label->setVisible(shown);
+    }
 }
 
 void ReservationPanel::FillTimeOfDayList(bool hideBreakfast)

@@ -3,6 +3,7 @@
 #include "base/ui/Panel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <optional>
 
 class QComboBox;
@@ -11,7 +12,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QFormLayout;
 class Session;
+class Settings;
 struct CustomerRecord;
 
 // The reservation form ("Make Reservation"): dates and times, the customer search area and
@@ -46,6 +49,8 @@ public:
     // Fills the period list; Breakfast/Brunch is left out when hidden for new reservations.
     void FillTimeOfDayList(bool hideBreakfast);
     void SetCoverNames(const QString& coverName);
+    // Shows the optional fields the settings ask for, with their labels, and hides the others.
+    void ShowHideOptionalFields(const Settings& settings);
 
     // The customer fields as typed, and filled from a stored customer.
     CustomerRecord customerFields() const;
@@ -115,7 +120,11 @@ private:
     QWidget* buildCustomerSearch();
     QWidget* buildCustomer();
 
+    QWidget* labelOf(QWidget* field) const;
+
     Session& m_session;
+    QFormLayout* m_datesForm = nullptr;
+    QHash<QWidget*, QWidget*> m_customerLabels;
     int m_writePauses = 0;
     // A stored start off the slots, a stored length that is no choice, and a period entry
     // added to show a stored stay.
