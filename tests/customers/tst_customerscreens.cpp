@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/ui/frmMain.h"
+#include "base/core/Schema.h"
 #include "base/ui/Grid.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
@@ -39,14 +40,15 @@ template <typename Dialog> void whenModal(std::function<void(Dialog*)> drive)
 qint64 addCustomer(Database& db, const QString& first, const QString& last,
                    const QString& postcode = {}, const QString& address2 = {})
 {
-    return db.insert(QStringLiteral("Customer"),
-                     {{QStringLiteral("Salutation"), QStringLiteral("Mr")},
-                      {QStringLiteral("FirstName"), first},
-                      {QStringLiteral("LastName"), last},
-                      {QStringLiteral("Address1"), QStringLiteral("1 ") + last + " St"},
-                      {QStringLiteral("Address2"), address2},
-                      {QStringLiteral("PostCode"), postcode},
-                      {QStringLiteral("Phone"), QStringLiteral("0100")}});
+    return db.insert(
+        QStringLiteral("Customer"),
+        withCustomerSortKeys({{QStringLiteral("Salutation"), QStringLiteral("Mr")},
+                              {QStringLiteral("FirstName"), first},
+                              {QStringLiteral("LastName"), last},
+                              {QStringLiteral("Address1"), QStringLiteral("1 ") + last + " St"},
+                              {QStringLiteral("Address2"), address2},
+                              {QStringLiteral("PostCode"), postcode},
+                              {QStringLiteral("Phone"), QStringLiteral("0100")}}));
 }
 
 QStringList lastNames(const Grid* g)

@@ -167,11 +167,20 @@ void Database::migrate()
             for (const QString& statement : schemaStatements())
                 execute(statement);
             insertFirstRows();
-            execute(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+            execute(QStringLiteral("PRAGMA user_version = 1"));
         });
     }
-    // Later versions add their steps here, each in its own transaction.
+    // Each later version is one step in its own transaction. A new book takes them too, so it
+    // ends exactly as an upgraded one.
+    for (int step = (version == 0 ? 1 : version) + 1; step <= SchemaVersion; ++step) {
+        transaction([this, step] {
+            for (const QString& statement : upgradeStatements(step))
+                execute(statement);
+            execute(QStringLiteral("PRAGMA user_version = %1").arg(step));
+        });
+    }
     restoreSingleRows();
+    fillCustomerSortKeys(*this);
 }
 
 void Database::restoreSingleRows()

@@ -32,7 +32,7 @@ class Database
 public:
     enum class OpenStatus { Opened, Created, NotADatabase };
 
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static QString fileName() { return QStringLiteral("db.mdb"); }
 
     Database();

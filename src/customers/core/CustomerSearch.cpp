@@ -54,7 +54,7 @@ Words splitSearchText(const QString& text)
 NameIndex::NameIndex(const Database& db)
 {
     QSqlQuery q = db.query(QStringLiteral("SELECT id, firstname, lastname FROM customer "
-                                          "WHERE id<>? ORDER BY lastname, firstname, id"),
+                                          "WHERE id<>? ORDER BY LastNameKey, FirstNameKey, id"),
                            {CustomerList::PlaceholderId});
     while (q.next())
         m_entries.push_back(

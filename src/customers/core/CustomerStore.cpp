@@ -1,5 +1,6 @@
 #include "customers/core/CustomerStore.h"
 
+#include "base/core/Schema.h"
 #include "customers/core/CustomerList.h"
 #include "data/core/Values.h"
 
@@ -34,11 +35,11 @@ const TextColumn TextColumns[] = {
     {"Preferences", &CustomerRecord::preferences},
 };
 
-QStringList columnNames(const QString& suffix = {})
+QStringList columnNames()
 {
     QStringList names;
     for (const TextColumn& c : TextColumns)
-        names << QString::fromLatin1(c.column) + suffix;
+        names << QString::fromLatin1(c.column);
     return names;
 }
 
@@ -61,6 +62,20 @@ qint64 customerTypeOf(const CustomerRecord& c)
 std::optional<qint64> optionalId(const QVariant& value)
 {
     return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+}
+
+void updateFields(const Database& db, qint64 customerId, const FieldList& fields)
+{
+    QStringList sets;
+    QVariantList binds;
+    for (const auto& [column, value] : withCustomerSortKeys(fields)) {
+        sets << column + QStringLiteral(" = ?");
+        binds << value;
+    }
+    binds << customerId;
+    db.execute(QStringLiteral("UPDATE Customer SET ") + sets.join(QStringLiteral(", ")) +
+                   QStringLiteral(" WHERE ID = ?"),
+               binds);
 }
 
 } // namespace
@@ -89,19 +104,17 @@ qint64 insert(const Database& db, const CustomerRecord& customer)
         fields.push_back({QString::fromLatin1(column.column), textValue(customer.*column.field)});
     fields.push_back({QStringLiteral("ReferralID"), referralOf(customer)});
     fields.push_back({QStringLiteral("CustomerTypeID"), customerTypeOf(customer)});
-    return db.insert(QStringLiteral("Customer"), fields);
+    return db.insert(QStringLiteral("Customer"), withCustomerSortKeys(fields));
 }
 
 void update(const Database& db, qint64 customerId, const CustomerRecord& customer)
 {
-    QVariantList binds;
+    FieldList fields;
     for (const TextColumn& column : TextColumns)
-        binds << textValue(customer.*column.field);
-    binds << referralOf(customer) << customerTypeOf(customer) << customerId;
-    db.execute(QStringLiteral("UPDATE Customer SET ") +
-                   columnNames(QStringLiteral(" = ?")).join(QStringLiteral(", ")) +
-                   QStringLiteral(", ReferralID = ?, CustomerTypeID = ? WHERE ID = ?"),
-               binds);
+        fields.push_back({QString::fromLatin1(column.column), textValue(customer.*column.field)});
+    fields.push_back({QStringLiteral("ReferralID"), referralOf(customer)});
+    fields.push_back({QStringLiteral("CustomerTypeID"), customerTypeOf(customer)});
+    updateFields(db, customerId, fields);
 }
 
 DeletionCheck checkDeletion(const Database& db, qint64 customerId, const QDate& today)

@@ -1,5 +1,6 @@
 #include "reservations/core/ReservationEdit.h"
 
+#include "base/core/Schema.h"
 #include "data/core/Values.h"
 
 namespace ReservationEdit
@@ -98,7 +99,7 @@ void attachCustomer(const Database& db, qint64 reservationId, qint64 customerId)
 
 qint64 createEmptyCustomer(const Database& db)
 {
-    return db.insert(QStringLiteral("Customer"), emptyCustomerTexts());
+    return db.insert(QStringLiteral("Customer"), withCustomerSortKeys(emptyCustomerTexts()));
 }
 
 qint64 attachNewCustomer(const Database& db, qint64 reservationId)
@@ -114,7 +115,7 @@ qint64 attachNewCustomer(const Database& db, qint64 reservationId)
         fields.push_back({QStringLiteral("Fax"), QStringLiteral("")});
         fields.push_back({QStringLiteral("ReferralID"), 3});
         fields.push_back({QStringLiteral("CustomerTypeID"), 1});
-        id = db.insert(QStringLiteral("Customer"), fields);
+        id = db.insert(QStringLiteral("Customer"), withCustomerSortKeys(fields));
         attachCustomer(db, reservationId, id);
     });
     return id;
