@@ -117,6 +117,25 @@ void update(const Database& db, qint64 customerId, const CustomerRecord& custome
     updateFields(db, customerId, fields);
 }
 
+bool updateEdited(const Database& db, qint64 customerId, const CustomerRecord& shown,
+                  const CustomerRecord& edited)
+{
+    FieldList changed;
+    for (const TextColumn& column : TextColumns) {
+        if (edited.*column.field != shown.*column.field)
+            changed.push_back(
+                {QString::fromLatin1(column.column), textValue(edited.*column.field)});
+    }
+    if (edited.referralId != shown.referralId)
+        changed.push_back({QStringLiteral("ReferralID"), referralOf(edited)});
+    if (edited.customerTypeId != shown.customerTypeId)
+        changed.push_back({QStringLiteral("CustomerTypeID"), customerTypeOf(edited)});
+    if (changed.isEmpty())
+        return false;
+    updateFields(db, customerId, changed);
+    return true;
+}
+
 DeletionCheck checkDeletion(const Database& db, qint64 customerId, const QDate& today)
 {
     const QString dayStart = toDbDateTime(QDateTime(today, QTime(0, 0)));

@@ -369,6 +369,7 @@ void ReservationPanel::showCustomer(const CustomerRecord& c)
     if (c.customerTypeId)
         SelectListItemByData(cboResCustomerType, *c.customerTypeId);
     SelectListItemByText(cboResSalutation, c.salutation);
+    m_customerShown = customerFields();
 }
 
 void ReservationPanel::clearCustomerFields()
@@ -379,4 +380,5 @@ void ReservationPanel::clearCustomerFields()
           txtResMobile, txtResFax, txtResRoomNo, txtResAccountNo})
         box->clear();
     txtResPreferences->clear();
+    m_customerShown.reset();
 }

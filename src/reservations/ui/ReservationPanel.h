@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/ui/Panel.h"
+#include "customers/core/CustomerStore.h"
 
 #include <QDateTime>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -11,7 +13,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class Session;
-struct CustomerRecord;
 
 // The reservation form ("Make Reservation"): dates and times, the customer search area and
 // the customer fields. Every change of a reservation field is written at once.
@@ -39,6 +40,9 @@ public:
     CustomerRecord customerFields() const;
     void showCustomer(const CustomerRecord& customer);
     void clearCustomerFields();
+    // The fields as they read right after a stored customer was shown, so that completing
+    // writes only what the user changed; nothing once the fields were cleared.
+    const std::optional<CustomerRecord>& customerShown() const { return m_customerShown; }
 
     QTime selectedSlot() const;
     int selectedDineLength() const;
@@ -96,4 +100,5 @@ private:
 
     Session& m_session;
     bool m_writeThrough = true;
+    std::optional<CustomerRecord> m_customerShown;
 };
