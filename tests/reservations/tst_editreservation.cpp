@@ -274,6 +274,39 @@ private slots:
                  stored.toUtf8().toHex().toUpper());
     }
 
+    void refusedInputKeepsTheBoxAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        const QString price = QStringLiteral("txtResPrice");
+        const QString covers = QStringLiteral("txtResNoOfCovers");
+        QTest::newRow("price, two signs") << price << "price" << QStringLiteral("--5");
+        QTest::newRow("price, exponent") << price << "price" << QStringLiteral("1e3");
+        QTest::newRow("price, symbol inside") << price << "price" << QStringLiteral("5$5");
+        QTest::newRow("covers, too many") << covers << "NoGuests" << QStringLiteral("10000");
+        QTest::newRow("covers, int max") << covers << "NoGuests" << QStringLiteral("2147483647");
+        QTest::newRow("covers, negative") << covers << "NoGuests" << QStringLiteral("-1");
+        QTest::newRow("covers, fraction") << covers << "NoGuests" << QStringLiteral("2.5");
+    }
+
+    void refusedInputKeepsTheBoxAndStoresNothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        open();
+        const qint64 id = storedReservation(Fixture::addCustomer(ts->db(), "Ann", "Lee"));
+        w->ShowReservationEditScreen(id);
+        const QVariant before = column(id, field);
+        auto* edit = form->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        typeAndLeave(edit, text);
+        QCOMPARE(column(id, field), before);
+        QCOMPARE(edit->text(), text);
+        QVERIFY(ts->prompter->shown.isEmpty());
+    }
+
     void missingReservationIsReported()
     {
         open();

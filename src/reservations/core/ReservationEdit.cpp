@@ -52,13 +52,13 @@ std::optional<Stored> read(const Database& db, qint64 reservationId)
     return s;
 }
 
-bool writeCovers(const Database& db, qint64 reservationId, const QString& text)
+bool writeCovers(const Database& db, qint64 reservationId, const QString& text,
+                 const QLocale& locale)
 {
-    bool ok = false;
-    const int covers = text.trimmed().toInt(&ok);
-    if (!ok || covers < 0)
+    const std::optional<int> covers = parseCovers(text, locale);
+    if (!covers)
         return false;
-    writeColumn(db, "NoGuests", reservationId, covers);
+    writeColumn(db, "NoGuests", reservationId, *covers);
     return true;
 }
 
