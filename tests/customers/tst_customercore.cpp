@@ -212,7 +212,8 @@ void TestCustomerCore::search_data()
     QTest::newRow("percent is literal") << "100%" << QStringList{"Mr Deal 100%"};
     QTest::newRow("underscore is literal") << "a_b" << QStringList{"Mr a_b Under"};
     QTest::newRow("backslash is literal") << "x\\y" << QStringList{"Mr x\\y Slash"};
-    QTest::newRow("case is ignored, accents too") << "ÉLO" << QStringList{"Mr Éloïse Ng"};
+    QTest::newRow("case is ignored") << "ÉLO" << QStringList{"Mr Éloïse Ng"};
+    QTest::newRow("accents are set aside") << "eloise" << QStringList{"Mr Éloïse Ng"};
     QTest::newRow("leading space is a single word") << " doe" << QStringList{"Mr John Doe"};
     QTest::newRow("nothing matches") << "zzz" << QStringList{};
     QTest::newRow("empty text lists every name")
