@@ -1,6 +1,7 @@
 // The customer list and the customer search on a file of 100,000 customers. Target: the
 // list's data step and one search keystroke each well under one frame (16 ms); the grid is
 // given one small row per customer and reads the cells of the rows it shows.
+#include "base/core/Schema.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "customers/core/CustomerList.h"
@@ -81,6 +82,8 @@ CustomerFile& file()
         auto made = std::make_unique<CustomerFile>();
         made->session.db().open(made->dir.path() + QStringLiteral("/db.mdb"));
         fillFile(made->session.db());
+        // The generated rows carry no sort keys; they get them as an upgraded book does.
+        fillCustomerSortKeys(made->session.db());
         return made;
     }();
     return *f;

@@ -403,24 +403,25 @@ void TestAvailableTables::emptyListShowsOneRow()
 
 void TestAvailableTables::headerClickSortsTheList()
 {
+    // Names sort as people read them: case and accents set aside.
     const qint64 zeta = addBlock(QStringLiteral("Zeta"), true, true, {}, {}, true);
-    const qint64 alpha = addBlock(QStringLiteral("Alpha"), true, true, {}, {}, true);
-    addTable(QStringLiteral("C"), 2, {alpha});
-    addTable(QStringLiteral("A"), 6, {zeta});
+    const qint64 alpha = addBlock(QStringLiteral("álpha"), true, true, {}, {}, true);
+    addTable(QStringLiteral("c"), 2, {alpha});
+    addTable(QStringLiteral("Ä"), 6, {zeta});
     addTable(QStringLiteral("B"), 4, {1});
     frmAvailableTables dialog(ts->session(), input());
     QVERIFY(dialog.SortKey.isEmpty());
     QCOMPARE(names(dialog),
-             (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+             (QStringList{QStringLiteral("c"), QStringLiteral("B"), QStringLiteral("Ä")}));
     emit dialog.g->headerClicked(0);
     QCOMPARE(dialog.SortKey, QStringLiteral("table.name"));
     QCOMPARE(names(dialog),
-             (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+             (QStringList{QStringLiteral("Ä"), QStringLiteral("B"), QStringLiteral("c")}));
     dialog.clickHeader(3);
     QCOMPARE(dialog.SortKey, QStringLiteral("tableblock.name"));
     // "None" is the default block; it sorts by its stored name.
     QCOMPARE(names(dialog),
-             (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
+             (QStringList{QStringLiteral("c"), QStringLiteral("B"), QStringLiteral("Ä")}));
     QCOMPARE(dialog.g->cellText(2, 3), QStringLiteral("Default"));
 }
 

@@ -218,7 +218,7 @@ void TestBookingGuard::olderBookGetsTheGuards()
         db.open(path);
         for (const QString& name : bookingGuardNames())
             db.execute(QStringLiteral("DROP TRIGGER %1").arg(name));
-        db.execute(QStringLiteral("PRAGMA user_version = 1"));
+        db.execute(QStringLiteral("PRAGMA user_version = 2"));
     }
     Database db;
     QCOMPARE(db.open(path), Database::OpenStatus::Opened);

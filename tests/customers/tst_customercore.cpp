@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "base/core/Schema.h"
 #include "base/core/Seams.h"
 #include "base/core/TextHandOff.h"
 #include "customers/core/CustomerHistory.h"
@@ -22,13 +23,14 @@ struct Person {
 
 qint64 addPerson(Database& db, const Person& p)
 {
-    return db.insert(QStringLiteral("Customer"), {{QStringLiteral("Salutation"), p.salutation},
-                                                  {QStringLiteral("FirstName"), p.first},
-                                                  {QStringLiteral("LastName"), p.last},
-                                                  {QStringLiteral("Address1"), p.address1},
-                                                  {QStringLiteral("Address2"), p.address2},
-                                                  {QStringLiteral("PostCode"), p.postcode},
-                                                  {QStringLiteral("Phone"), p.phone}});
+    return db.insert(QStringLiteral("Customer"),
+                     withCustomerSortKeys({{QStringLiteral("Salutation"), p.salutation},
+                                           {QStringLiteral("FirstName"), p.first},
+                                           {QStringLiteral("LastName"), p.last},
+                                           {QStringLiteral("Address1"), p.address1},
+                                           {QStringLiteral("Address2"), p.address2},
+                                           {QStringLiteral("PostCode"), p.postcode},
+                                           {QStringLiteral("Phone"), p.phone}}));
 }
 
 QStringList namesOf(Database& db, const QVector<qint64>& ids)
@@ -53,6 +55,8 @@ class TestCustomerCore : public QObject
 private slots:
     void listOrder_data();
     void listOrder();
+    void sortIgnoresCaseAndAccents_data();
+    void sortIgnoresCaseAndAccents();
     void pagesAndPositionsFollowTheOrder_data();
     void pagesAndPositionsFollowTheOrder();
     void listCellsJoinAddressLineTwoOnlyWhenPresent();
@@ -101,6 +105,39 @@ void TestCustomerCore::listOrder()
     QCOMPARE(namesOf(ts.db(), CustomerList::idsAt(ts.db(), sortColumn, 0, -1)), names);
 }
 
+void TestCustomerCore::sortIgnoresCaseAndAccents_data()
+{
+    QTest::addColumn<QString>("sortColumn");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("name") << CustomerList::SortByName << "LastName";
+    QTest::newRow("address") << CustomerList::SortByAddress << "Address1";
+    QTest::newRow("postcode") << CustomerList::SortByPostcode << "PostCode";
+    QTest::newRow("phone") << CustomerList::SortByPhone << "Phone";
+}
+
+void TestCustomerCore::sortIgnoresCaseAndAccents()
+{
+    QFETCH(QString, sortColumn);
+    QFETCH(QString, column);
+    TestSession ts;
+    ts.openDatabase();
+    for (const char* text : {"Young", "van Dijk", "adams", "Émile", "Adams", "eBay"})
+        ts.db().insert(QStringLiteral("Customer"),
+                       withCustomerSortKeys({{QStringLiteral("FirstName"), QStringLiteral("Al")},
+                                             {column, QString::fromUtf8(text)}}));
+    QStringList order;
+    const QVector<qint64> ids = CustomerList::idsAt(ts.db(), sortColumn, 0, -1);
+    for (int i = 0; i < ids.size(); ++i) {
+        order << ts.db()
+                     .scalar(QStringLiteral("SELECT [%1] FROM Customer WHERE ID = ?").arg(column),
+                             {ids[i]})
+                     .toString();
+        QCOMPARE(CustomerList::positionOf(ts.db(), sortColumn, ids[i]), std::optional<qint64>(i));
+    }
+    // Equal but for case, the customer added first comes first.
+    QCOMPARE(order, (QStringList{"adams", "Adams", "eBay", "Émile", "van Dijk", "Young"}));
+}
+
 void TestCustomerCore::pagesAndPositionsFollowTheOrder_data()
 {
     QTest::addColumn<QString>("sortColumn");
@@ -121,11 +158,12 @@ void TestCustomerCore::pagesAndPositionsFollowTheOrder()
     const QVariantList texts = {none, "", "B", "a", "B", "B", none, "C"};
     for (int i = 0; i < lasts.size(); ++i) {
         const QVariant text = texts[(i * 3) % texts.size()];
-        ts.db().insert(QStringLiteral("Customer"), {{QStringLiteral("LastName"), lasts[i]},
-                                                    {QStringLiteral("FirstName"), firsts[i]},
-                                                    {QStringLiteral("Address1"), texts[i]},
-                                                    {QStringLiteral("PostCode"), text},
-                                                    {QStringLiteral("Phone"), texts[7 - i]}});
+        ts.db().insert(QStringLiteral("Customer"),
+                       withCustomerSortKeys({{QStringLiteral("LastName"), lasts[i]},
+                                             {QStringLiteral("FirstName"), firsts[i]},
+                                             {QStringLiteral("Address1"), texts[i]},
+                                             {QStringLiteral("PostCode"), text},
+                                             {QStringLiteral("Phone"), texts[7 - i]}}));
     }
     const QVector<qint64> all = CustomerList::idsAt(ts.db(), sortColumn, 0, -1);
     QCOMPARE(all.size(), lasts.size());
@@ -174,13 +212,14 @@ void TestCustomerCore::search_data()
     QTest::newRow("percent is literal") << "100%" << QStringList{"Mr Deal 100%"};
     QTest::newRow("underscore is literal") << "a_b" << QStringList{"Mr a_b Under"};
     QTest::newRow("backslash is literal") << "x\\y" << QStringList{"Mr x\\y Slash"};
-    QTest::newRow("case is ignored, accents too") << "ÉLO" << QStringList{"Mr Éloïse Ng"};
+    QTest::newRow("case is ignored") << "ÉLO" << QStringList{"Mr Éloïse Ng"};
+    QTest::newRow("accents are set aside") << "eloise" << QStringList{"Mr Éloïse Ng"};
     QTest::newRow("leading space is a single word") << " doe" << QStringList{"Mr John Doe"};
     QTest::newRow("nothing matches") << "zzz" << QStringList{};
     QTest::newRow("empty text lists every name")
-        << "" << QStringList{"Mr  ",          "Mr Deal 100%",  "Mr Deal 1000",  "Mr John Doe",
-                             "Mr Éloïse Ng",  "Mr Pat O'Neil", "Mr Pat ONeil",  "Mr Johnny Oakes",
-                             "Mr x\\y Slash", "Mr xy Slash",   "Mr Anna Smith", "Mr a_b Under",
+        << "" << QStringList{"Mr  ",          "Mr Deal 100%",  "Mr Deal 1000",    "Mr John Doe",
+                             "Mr Éloïse Ng",  "Mr Pat O'Neil", "Mr Johnny Oakes", "Mr Pat ONeil",
+                             "Mr x\\y Slash", "Mr xy Slash",   "Mr Anna Smith",   "Mr a_b Under",
                              "Mr axb Under"};
 }
 

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/ui/frmMain.h"
+#include "base/core/Schema.h"
 #include "base/ui/Grid.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
@@ -39,14 +40,15 @@ template <typename Dialog> void whenModal(std::function<void(Dialog*)> drive)
 qint64 addCustomer(Database& db, const QString& first, const QString& last,
                    const QString& postcode = {}, const QString& address2 = {})
 {
-    return db.insert(QStringLiteral("Customer"),
-                     {{QStringLiteral("Salutation"), QStringLiteral("Mr")},
-                      {QStringLiteral("FirstName"), first},
-                      {QStringLiteral("LastName"), last},
-                      {QStringLiteral("Address1"), QStringLiteral("1 ") + last + " St"},
-                      {QStringLiteral("Address2"), address2},
-                      {QStringLiteral("PostCode"), postcode},
-                      {QStringLiteral("Phone"), QStringLiteral("0100")}});
+    return db.insert(
+        QStringLiteral("Customer"),
+        withCustomerSortKeys({{QStringLiteral("Salutation"), QStringLiteral("Mr")},
+                              {QStringLiteral("FirstName"), first},
+                              {QStringLiteral("LastName"), last},
+                              {QStringLiteral("Address1"), QStringLiteral("1 ") + last + " St"},
+                              {QStringLiteral("Address2"), address2},
+                              {QStringLiteral("PostCode"), postcode},
+                              {QStringLiteral("Phone"), QStringLiteral("0100")}}));
 }
 
 QStringList lastNames(const Grid* g)
@@ -78,13 +80,35 @@ private slots:
     void findShowsTheChosenCustomer();
     void newCustomerWithEmptyFields();
     void editStoresApostrophesAndCancelReselects();
-    void missingReferralIsSavedAsDefault();
+    void okWithoutEditsKeepsTheRowAsStored();
     void historyEditHandsTheReservationOver();
 
 private:
     CustomerListPanel* list() const { return m_main->customerList(); }
     CustomerProfilePanel* profile() const { return m_main->customerProfile(); }
     void showList() { m_main->action(QStringLiteral("ViewCustomers"))->trigger(); }
+    QStringList customerColumns()
+    {
+        QStringList names;
+        QSqlQuery q = m_ts->db().query(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                       {QStringLiteral("Customer")});
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+    // Every column of the customer's row as its type and bytes.
+    QStringList storedRow(qint64 id)
+    {
+        QStringList cells;
+        for (const QString& column : customerColumns())
+            cells << m_ts->db()
+                         .scalar(QStringLiteral("SELECT typeof([%1]) || ':' || hex([%1]) FROM "
+                                                "Customer WHERE ID = ?")
+                                     .arg(column),
+                                 {id})
+                         .toString();
+        return cells;
+    }
     qint64 count(const QString& table)
     {
         return m_ts->db()
@@ -398,30 +422,44 @@ void TestCustomerScreens::editStoresApostrophesAndCancelReselects()
              QStringLiteral("D'Arcy O'Brien"));
 }
 
-void TestCustomerScreens::missingReferralIsSavedAsDefault()
+void TestCustomerScreens::okWithoutEditsKeepsTheRowAsStored()
 {
+    // Texts the boxes would rewrite, a salutation and a referral not on the lists, and a
+    // missing value.
     m_ts->db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    const qint64 id = m_ts->db().insert(QStringLiteral("Customer"),
-                                        {{QStringLiteral("Salutation"), QStringLiteral("Dr")},
-                                         {QStringLiteral("FirstName"), QStringLiteral("Lu")},
-                                         {QStringLiteral("LastName"), QStringLiteral("Ma")},
-                                         {QStringLiteral("ReferralID"), 99},
-                                         {QStringLiteral("CustomerTypeID"), 2}});
+    const qint64 id = m_ts->db().insert(
+        QStringLiteral("Customer"),
+        withCustomerSortKeys(
+            {{QStringLiteral("Salutation"), QStringLiteral("Prof")},
+             {QStringLiteral("FirstName"), QStringLiteral("Ann\u00a0Marie")},
+             {QStringLiteral("LastName"), QStringLiteral("Lee")},
+             {QStringLiteral("Address1"), QStringLiteral("1 Main St\r\nRear")},
+             {QStringLiteral("Preferences"), QStringLiteral("Window seat\r\nNo\u00a0nuts\r\n")},
+             {QStringLiteral("ReferralID"), 99},
+             {QStringLiteral("CustomerTypeID"), 2}}));
     m_ts->db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    const QStringList before = storedRow(id);
     showList();
     list()->cmdEditCustomer->click();
-    QCOMPARE(profile()->cboSalutation->currentText(), QStringLiteral("Dr"));
+    QCOMPARE(profile()->cboSalutation->currentIndex(), -1);
     QCOMPARE(profile()->cboReferral->currentIndex(), -1);
     QCOMPARE(profile()->cboCustomerType->currentData().toLongLong(), 2);
     profile()->cmdCustOk->click();
-    QCOMPARE(m_ts->db()
-                 .scalar(QStringLiteral("SELECT ReferralID FROM customer WHERE id = ?"), {id})
-                 .toLongLong(),
-             3);
-    QCOMPARE(m_ts->db()
-                 .scalar(QStringLiteral("SELECT CustomerTypeID FROM customer WHERE id = ?"), {id})
-                 .toLongLong(),
-             2);
+    QCOMPARE(m_ts->session().CurrentScreen, 4);
+    QCOMPARE(storedRow(id), before);
+
+    // An edit writes what was edited, and only that.
+    list()->cmdEditCustomer->click();
+    QTest::keyClicks(profile()->txtCity, QStringLiteral("Leeds"));
+    profile()->cmdCustOk->click();
+    const QStringList after = storedRow(id);
+    const QStringList columns = customerColumns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c] == QLatin1String("City"))
+            QCOMPARE(after[c], QStringLiteral("text:4C65656473"));
+        else
+            QCOMPARE(after[c], before[c]);
+    }
 }
 
 void TestCustomerScreens::historyEditHandsTheReservationOver()

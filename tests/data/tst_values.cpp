@@ -66,6 +66,11 @@ private slots:
         QTest::newRow("de_DE") << QStringLiteral("de_DE") << qint64(99);
         QTest::newRow("fr_FR negative") << QStringLiteral("fr_FR") << qint64(-500);
         QTest::newRow("zero") << QStringLiteral("en_US") << qint64(0);
+        QTest::newRow("en_US negative") << QStringLiteral("en_US") << qint64(-12345650);
+        QTest::newRow("sv_SE minus sign") << QStringLiteral("sv_SE") << qint64(-12345650);
+        QTest::newRow("hi_IN grouping") << QStringLiteral("hi_IN") << qint64(-12345650);
+        QTest::newRow("de_CH apostrophe") << QStringLiteral("de_CH") << qint64(12345650);
+        QTest::newRow("ar_EG digits") << QStringLiteral("ar_EG") << qint64(-12345650);
     }
 
     void moneyRoundTrips()
@@ -78,12 +83,71 @@ private slots:
         QCOMPARE(*back, cents);
     }
 
-    void moneyRejectsText()
+    void moneyTakesOnlyPlainAmounts_data()
     {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("cents"); // -1: refused
         const QLocale us(QStringLiteral("en_US"));
-        QCOMPARE(parseMoney(QStringLiteral("12.5"), us), std::optional<qint64>(1250));
-        QVERIFY(!parseMoney(QStringLiteral("twelve"), us));
-        QVERIFY(!parseMoney(QString(), us));
+        const QLocale de(QStringLiteral("de_DE"));
+        const QLocale fr(QStringLiteral("fr_FR"));
+        QTest::newRow("plain") << us << QStringLiteral("12.5") << qint64(1250);
+        QTest::newRow("grouped") << us << QStringLiteral("1,234.50") << qint64(123450);
+        QTest::newRow("symbol") << us << QStringLiteral("$7") << qint64(700);
+        QTest::newRow("one sign") << us << QStringLiteral("-5") << qint64(-500);
+        QTest::newRow("locale form") << de << QStringLiteral("1.234,5") << qint64(123450);
+        QTest::newRow("C form elsewhere") << de << QStringLiteral("12.50") << qint64(1250);
+        QTest::newRow("typed space for a group")
+            << fr << QStringLiteral("1 234,50") << qint64(123450);
+        QTest::newRow("two signs") << us << QStringLiteral("--5") << qint64(-1);
+        QTest::newRow("sign and brackets") << us << QStringLiteral("(-5)") << qint64(-1);
+        QTest::newRow("exponent") << us << QStringLiteral("1e3") << qint64(-1);
+        QTest::newRow("bad grouping") << us << QStringLiteral("1,2") << qint64(-1);
+        QTest::newRow("symbol inside") << us << QStringLiteral("5$5") << qint64(-1);
+        QTest::newRow("two points") << us << QStringLiteral("1.2.3") << qint64(-1);
+        QTest::newRow("words") << us << QStringLiteral("twelve") << qint64(-1);
+        QTest::newRow("symbol alone") << us << QStringLiteral("$") << qint64(-1);
+        QTest::newRow("empty") << us << QString() << qint64(-1);
+    }
+
+    void moneyTakesOnlyPlainAmounts()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(qint64, cents);
+        QCOMPARE(parseMoney(text, locale),
+                 cents == -1 ? std::nullopt : std::optional<qint64>(cents));
+    }
+
+    void coversAreWholeNumbersUpToTheLimit_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("covers"); // -1: refused
+        const QLocale us(QStringLiteral("en_US"));
+        QTest::newRow("zero") << us << QStringLiteral("0") << 0;
+        QTest::newRow("spaces around") << us << QStringLiteral(" 12 ") << 12;
+        QTest::newRow("largest") << us << QStringLiteral("9999") << MaxCovers;
+        QTest::newRow("locale's digits")
+            << QLocale(QStringLiteral("ar_EG")) << QStringLiteral("\u0661\u0662") << 12;
+        QTest::newRow("too many") << us << QStringLiteral("10000") << -1;
+        QTest::newRow("int max") << us << QStringLiteral("2147483647") << -1;
+        QTest::newRow("beyond int") << us << QStringLiteral("99999999999") << -1;
+        QTest::newRow("negative") << us << QStringLiteral("-1") << -1;
+        QTest::newRow("plus sign") << us << QStringLiteral("+4") << -1;
+        QTest::newRow("fraction") << us << QStringLiteral("2.5") << -1;
+        QTest::newRow("exponent") << us << QStringLiteral("1e3") << -1;
+        QTest::newRow("word") << us << QStringLiteral("four") << -1;
+        QTest::newRow("empty") << us << QString() << -1;
+    }
+
+    void coversAreWholeNumbersUpToTheLimit()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(int, covers);
+        QCOMPARE(parseCovers(text, locale),
+                 covers == -1 ? std::nullopt : std::optional<int>(covers));
     }
 
     void listSelection()

@@ -201,9 +201,90 @@ private slots:
         QTest::keyClick(form->txtResTakenBy, Qt::Key_Escape);
         QCOMPARE(column(id, "ReservationStatusID").toInt(), 5);
         QCOMPARE(ts->session().CurrentScreen, 0);
+    }
 
-        form->txtResPreferences->setPlainText(QString(300, QLatin1Char('x')));
-        QCOMPARE(form->txtResPreferences->toPlainText().size(), 255);
+    void preferencesLimitAppliesToTypingOnly()
+    {
+        open();
+        QPlainTextEdit* box = form->txtResPreferences;
+        QTest::keyClicks(box, QString(300, QLatin1Char('x')));
+        QCOMPARE(box->toPlainText(), QString(255, QLatin1Char('x')));
+
+        // An emoji typed at the limit is refused whole, never split.
+        box->setPlainText(QString(254, QLatin1Char('x')));
+        box->moveCursor(QTextCursor::End);
+        QKeyEvent emoji(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("🍽"));
+        QApplication::sendEvent(box, &emoji);
+        QCOMPARE(box->toPlainText(), QString(254, QLatin1Char('x')));
+        QTest::keyClicks(box, QStringLiteral("y"));
+        QCOMPARE(box->toPlainText().right(1), QStringLiteral("y"));
+
+        // A longer stored text is shown whole; typing may shorten it, not lengthen it.
+        box->setPlainText(QString(400, QLatin1Char('x')));
+        QCOMPARE(box->toPlainText().size(), 400);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral("y"));
+        QCOMPARE(box->toPlainText().size(), 400);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->toPlainText().size(), 399);
+    }
+
+    void longPreferencesPassThroughUnchanged()
+    {
+        open();
+        // 400 characters with Windows line breaks, a no-break space and an emoji across the
+        // 255th character.
+        const QString stored = QString(253, QLatin1Char('a')) + QStringLiteral("🍽\r\n") +
+                               QString(100, QLatin1Char('b')) + QStringLiteral("\u00a0") +
+                               QString(42, QLatin1Char('c'));
+        QCOMPARE(stored.size(), 400);
+        const qint64 guest = Fixture::addCustomer(ts->db(), "Ann", "Lee");
+        ts->db().execute("UPDATE Customer SET Preferences = ? WHERE ID = ?", {stored, guest});
+        const qint64 id = storedReservation(guest);
+        w->ShowReservationEditScreen(id);
+        const QString shown = form->txtResPreferences->toPlainText();
+        QCOMPARE(shown.size(), 399); // the box shows CR LF as one line break
+        QVERIFY(shown.contains(QStringLiteral("🍽")));
+
+        form->cmdResOk->click();
+        QCOMPARE(ts->session().CurrentScreen, 0);
+        QCOMPARE(ts->db()
+                     .scalar("SELECT hex(Preferences) FROM Customer WHERE ID = ?", {guest})
+                     .toByteArray(),
+                 stored.toUtf8().toHex().toUpper());
+    }
+
+    void refusedInputKeepsTheBoxAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        const QString price = QStringLiteral("txtResPrice");
+        const QString covers = QStringLiteral("txtResNoOfCovers");
+        QTest::newRow("price, two signs") << price << "price" << QStringLiteral("--5");
+        QTest::newRow("price, exponent") << price << "price" << QStringLiteral("1e3");
+        QTest::newRow("price, symbol inside") << price << "price" << QStringLiteral("5$5");
+        QTest::newRow("covers, too many") << covers << "NoGuests" << QStringLiteral("10000");
+        QTest::newRow("covers, int max") << covers << "NoGuests" << QStringLiteral("2147483647");
+        QTest::newRow("covers, negative") << covers << "NoGuests" << QStringLiteral("-1");
+        QTest::newRow("covers, fraction") << covers << "NoGuests" << QStringLiteral("2.5");
+    }
+
+    void refusedInputKeepsTheBoxAndStoresNothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        open();
+        const qint64 id = storedReservation(Fixture::addCustomer(ts->db(), "Ann", "Lee"));
+        w->ShowReservationEditScreen(id);
+        const QVariant before = column(id, field);
+        auto* edit = form->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        typeAndLeave(edit, text);
+        QCOMPARE(column(id, field), before);
+        QCOMPARE(edit->text(), text);
+        QVERIFY(ts->prompter->shown.isEmpty());
     }
 
     void missingReservationIsReported()

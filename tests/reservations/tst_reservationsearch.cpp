@@ -5,6 +5,7 @@
 
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TestReservationSearch : public QObject
@@ -76,6 +77,37 @@ private slots:
         QCOMPARE(grid->rowData(1), b.nextMidnight);
         setRange(dialog, QDate(2026, 5, 4), QDate(2026, 5, 1));
         QCOMPARE(grid->dataRows(), 0);
+    }
+
+    void writesDatesAndClockInTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("arrival");
+        QTest::newRow("en_US") << QLocale(QStringLiteral("en_US")) << QStringLiteral("03-May-2026")
+                               << QStringLiteral("11:59 PM");
+        QTest::newRow("de_DE") << QLocale(QStringLiteral("de_DE")) << QStringLiteral("03-Mai-2026")
+                               << QStringLiteral("11:59 PM");
+        QTest::newRow("ja_JP") << QLocale(QStringLiteral("ja_JP")) << QStringLiteral("03-5月-2026")
+                               << QStringLiteral("11:59 午後");
+    }
+
+    void writesDatesAndClockInTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, date);
+        QFETCH(QString, arrival);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        TestSession t;
+        const Book b = fill(t);
+        frmReservationSearch dialog(t.session());
+        setRange(dialog, QDate(2026, 5, 3), QDate(2026, 5, 3));
+        auto* grid = dialog.findChild<Grid*>("g");
+        QCOMPARE(grid->rowData(1), b.lastMinute);
+        QCOMPARE(grid->cellText(1, 1), date);
+        QCOMPARE(grid->cellText(1, 2), arrival);
     }
 
     void okAnswersTheChosenOrFirstRow()

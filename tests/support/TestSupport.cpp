@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "base/core/Schema.h"
 #include "data/core/Values.h"
 
 #include <QApplication>
@@ -85,9 +86,10 @@ qint64 addTable(Database& db, const QString& name, int covers, qint64 venueId,
 qint64 addCustomer(Database& db, const QString& first, const QString& last,
                    const QString& salutation)
 {
-    return db.insert(QStringLiteral("Customer"), {{QStringLiteral("FirstName"), first},
-                                                  {QStringLiteral("LastName"), last},
-                                                  {QStringLiteral("Salutation"), salutation}});
+    return db.insert(QStringLiteral("Customer"),
+                     withCustomerSortKeys({{QStringLiteral("FirstName"), first},
+                                           {QStringLiteral("LastName"), last},
+                                           {QStringLiteral("Salutation"), salutation}}));
 }
 
 qint64 addReservation(Database& db, const QDateTime& start, const QDateTime& end, int status,

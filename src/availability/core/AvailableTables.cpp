@@ -1,9 +1,11 @@
 #include "availability/core/AvailableTables.h"
 
 #include "availability/core/TableBlocks.h"
+#include "base/core/SortKey.h"
 #include "data/core/Values.h"
 
-#include <QHash>
+#include <QSet>
+#include <algorithm>
 
 namespace AvailableTables
 {
@@ -11,17 +13,24 @@ namespace AvailableTables
 namespace
 {
 
-// Ties keep the tables' own order, then the blocks' order.
+// The text a text sort orders by; nothing for the covers.
+const QString Candidate::*sortedText(const QString& sortKey)
+{
+    if (sortKey == SortByName)
+        return &Candidate::name;
+    if (sortKey == SortByNotes)
+        return &Candidate::comments;
+    if (sortKey == SortByBlock)
+        return &Candidate::blockName;
+    return nullptr;
+}
+
+// Ties keep the tables' own order, then the blocks' order. Texts are sorted after reading, as
+// people read them (SortKey.h); the statement gives their ties that order.
 QString orderBy(const QString& sortKey)
 {
-    static const QHash<QString, QString> columns = {
-        {SortByName, QStringLiteral("t.Name")},
-        {SortByCovers, QStringLiteral("t.TotalCovers")},
-        {SortByNotes, QStringLiteral("t.Comments")},
-        {SortByBlock, QStringLiteral("tb.Name")},
-    };
-    return columns.value(sortKey, QStringLiteral("t.TotalCovers")) +
-           QStringLiteral(", t.ID, tb.ID");
+    const QString ties = QStringLiteral("t.ID, tb.ID");
+    return sortedText(sortKey) ? ties : QStringLiteral("t.TotalCovers, ") + ties;
 }
 
 QString blockCaption(const QString& name)
@@ -80,6 +89,10 @@ QVector<Candidate> candidates(const Database& db, const Request& request)
         c.booked = q.value(6).toBool();
         rows.push_back(std::move(c));
     }
+    if (const auto text = sortedText(request.sortKey))
+        std::stable_sort(rows.begin(), rows.end(), [text](const Candidate& a, const Candidate& b) {
+            return sortsBefore(a.*text, b.*text);
+        });
     return rows;
 }
 

@@ -399,17 +399,20 @@ void Database::migrate()
             for (const QString& statement : schemaStatements())
                 execute(statement);
             insertFirstRows();
-            execute(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
+            execute(QStringLiteral("PRAGMA user_version = 1"));
         });
     }
-    for (int from = version == 0 ? SchemaVersion : version; from < SchemaVersion; ++from) {
-        transaction([this, from] {
-            for (const QString& statement : upgradeStatements(from))
+    // Each later version is one step in its own transaction. A new book takes them too, so it
+    // ends exactly as an upgraded one.
+    for (int step = (version == 0 ? 1 : version) + 1; step <= SchemaVersion; ++step) {
+        transaction([this, step] {
+            for (const QString& statement : upgradeStatements(step))
                 execute(statement);
-            execute(QStringLiteral("PRAGMA user_version = %1").arg(from + 1));
+            execute(QStringLiteral("PRAGMA user_version = %1").arg(step));
         });
     }
     restoreSingleRows();
+    fillCustomerSortKeys(*this);
 }
 
 void Database::restoreSingleRows()

@@ -1,5 +1,7 @@
 #include "base/core/Schema.h"
 
+#include "base/core/SortKey.h"
+
 // Date-times are ISO text "YYYY-MM-DD HH:MM:SS", times of day "HH:MM:SS", money whole cents,
 // yes/no 0 or 1. Occasion, meal plan and status ids carry no foreign key: an occasion may be
 // removed while old reservations still name it.
@@ -85,8 +87,116 @@ QStringList schemaStatements()
                               "tableid INTEGER NOT NULL REFERENCES [table](ID), [top] INTEGER, "
                               "[left] INTEGER, "
                               "[bottom] INTEGER, [right] INTEGER)"),
-           } +
-           bookingGuardStatements();
+           };
+}
+
+namespace
+{
+
+QVariant keyOf(const QVariant& text)
+{
+    return text.isNull() ? QVariant() : QVariant(sortKey(text.toString()));
+}
+
+struct KeyUpdate {
+    qint64 id;
+    QVariantList keys;
+};
+
+bool sameKey(const QVariant& stored, const QVariant& wanted)
+{
+    return stored.isNull() == wanted.isNull() && stored.toString() == wanted.toString();
+}
+
+void writeKeys(const Database& db, const QVector<KeyUpdate>& updates)
+{
+    QStringList sets;
+    for (const KeyedColumn& c : customerKeyedColumns())
+        sets << c.key + QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("UPDATE Customer SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ID = ?");
+    // An upgraded book of 100,000 customers takes a second or two, once.
+    for (const KeyUpdate& update : updates)
+        db.execute(sql, QVariantList(update.keys) << update.id);
+}
+
+} // namespace
+
+const QVector<KeyedColumn>& customerKeyedColumns()
+{
+    static const QVector<KeyedColumn> columns = {
+        {QStringLiteral("LastName"), QStringLiteral("LastNameKey")},
+        {QStringLiteral("FirstName"), QStringLiteral("FirstNameKey")},
+        {QStringLiteral("Address1"), QStringLiteral("Address1Key")},
+        {QStringLiteral("PostCode"), QStringLiteral("PostCodeKey")},
+        {QStringLiteral("Phone"), QStringLiteral("PhoneKey")},
+    };
+    return columns;
+}
+
+FieldList withCustomerSortKeys(FieldList fields)
+{
+    const qsizetype given = fields.size();
+    for (qsizetype i = 0; i < given; ++i) {
+        for (const KeyedColumn& c : customerKeyedColumns()) {
+            if (fields[i].first.compare(c.column, Qt::CaseInsensitive) == 0)
+                fields.push_back({c.key, keyOf(fields[i].second)});
+        }
+    }
+    return fields;
+}
+
+QStringList upgradeStatements(int version)
+{
+    QStringList statements;
+    if (version == 2) {
+        // The customer list sorts by keys that ignore case and accents. The program fills them,
+        // so the indexes hold plain text that any SQLite tool can check and update; a collation
+        // of our own would leave those tools unable to.
+        for (const KeyedColumn& c : customerKeyedColumns())
+            statements << QStringLiteral("ALTER TABLE Customer ADD COLUMN %1 TEXT").arg(c.key);
+        statements << QStringLiteral("DROP INDEX IF EXISTS CustomerName")
+                   << QStringLiteral("CREATE INDEX CustomerName ON Customer "
+                                     "(LastNameKey, FirstNameKey)");
+        const std::pair<const char*, const char*> single[] = {{"CustomerAddress", "Address1Key"},
+                                                              {"CustomerPostCode", "PostCodeKey"},
+                                                              {"CustomerPhone", "PhoneKey"}};
+        for (const auto& [index, key] : single)
+            statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index))
+                       << QStringLiteral("CREATE INDEX %1 ON Customer (%2)")
+                              .arg(QLatin1String(index), QLatin1String(key));
+    }
+    if (version == 3)
+        statements << bookingGuardStatements();
+    return statements;
+}
+
+void fillCustomerSortKeys(const Database& db)
+{
+    const QVector<KeyedColumn>& columns = customerKeyedColumns();
+    QStringList selected;
+    for (const KeyedColumn& c : columns)
+        selected << c.column << c.key;
+    // Every customer the program adds gets a last-name key, so one written without keys has
+    // none. The probe is an index look-up; it also finds the few customers without a last
+    // name, whose keys are checked and left alone.
+    QSqlQuery q = db.query(QStringLiteral("SELECT ID, ") + selected.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Customer WHERE LastNameKey IS NULL"));
+    QVector<KeyUpdate> updates;
+    while (q.next()) {
+        KeyUpdate update{q.value(0).toLongLong(), {}};
+        bool stale = false;
+        for (int k = 0; k < columns.size(); ++k) {
+            const QVariant wanted = keyOf(q.value(1 + 2 * k));
+            stale = stale || !sameKey(q.value(2 + 2 * k), wanted);
+            update.keys << wanted;
+        }
+        if (stale)
+            updates << update;
+    }
+    q.finish();
+    if (!updates.isEmpty())
+        db.transaction([&] { writeKeys(db, updates); });
 }
 
 namespace
@@ -254,12 +364,3 @@ QStringList bookingGuardStatements()
             assignmentGuard(names[1], QStringLiteral("UPDATE OF ReservationID, TableID")), stay};
 }
 
-QStringList upgradeStatements(int fromVersion)
-{
-    switch (fromVersion) {
-    case 1:
-        return bookingGuardStatements();
-    default:
-        return {};
-    }
-}

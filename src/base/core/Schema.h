@@ -9,12 +9,25 @@ struct FirstRow {
     FieldList fields;
 };
 
-// Statements that create the whole book, and the rows it must hold from the start.
+// Statements that create the book as version 1 was, and the rows it must hold from the start.
+// A new book then takes every upgrade step, so it ends equal to an upgraded one.
 QStringList schemaStatements();
 QVector<FirstRow> firstRows();
+// Statements that take the book from the version before to this one.
+QStringList upgradeStatements(int version);
 
-// Statements that bring a book of the given version to the next one.
-QStringList upgradeStatements(int fromVersion);
+// A customer column the customer list sorts by, and the column holding its sort key
+// (SortKey.h). Whoever writes the one writes the other.
+struct KeyedColumn {
+    QString column;
+    QString key;
+};
+const QVector<KeyedColumn>& customerKeyedColumns();
+// The fields with the sort key of each keyed column among them added.
+FieldList withCustomerSortKeys(FieldList fields);
+// Gives the sort keys to customers written without them (a book from before the keys, or a
+// row another tool added); customers whose keys are there are left as they are.
+void fillCustomerSortKeys(const Database& db);
 
 // The guards against double booking: triggers that refuse, in the writing statement's own
 // transaction, any write that would leave two live reservations (neither cancelled nor

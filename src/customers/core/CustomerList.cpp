@@ -15,17 +15,17 @@ struct Summary {
     QString salutation, firstName, lastName, address1, address2, postcode, phone;
 };
 
-// The columns a sort orders by, before the id that breaks ties. Only these fixed names ever
-// reach a statement.
+// The columns a sort orders by, before the id that breaks ties: the sort keys of the texts
+// (case and accents set aside), each indexed. Only these fixed names ever reach a statement.
 QStringList sortKeys(const QString& sortColumn)
 {
     if (sortColumn == SortByAddress)
-        return {QStringLiteral("address1")};
+        return {QStringLiteral("Address1Key")};
     if (sortColumn == SortByPostcode)
-        return {QStringLiteral("postcode")};
+        return {QStringLiteral("PostCodeKey")};
     if (sortColumn == SortByPhone)
-        return {QStringLiteral("phone")};
-    return {QStringLiteral("lastname"), QStringLiteral("firstname")};
+        return {QStringLiteral("PhoneKey")};
+    return {QStringLiteral("LastNameKey"), QStringLiteral("FirstNameKey")};
 }
 
 QHash<qint64, Summary> readSummaries(const Database& db, const QVector<qint64>& ids)

@@ -26,8 +26,8 @@ QString sortColumnForHeading(int column);
 // How many customers the list holds.
 qint64 listedCount(const Database& db);
 // Ids of the listed customers from 0-based position first on, at most count (all with -1),
-// ascending by the sort column (an unknown column sorts by name); ties keep the order in which
-// the customers were added.
+// ascending by the sort column (an unknown column sorts by name) as people read it, ignoring
+// case and accents; ties keep the order in which the customers were added.
 QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count);
 // The 0-based position of a customer in that order; nothing when the customer is not listed.
 std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId);

@@ -1,5 +1,6 @@
 #include "customers/core/CustomerSearch.h"
 
+#include "base/core/SortKey.h"
 #include "customers/core/CustomerList.h"
 
 namespace CustomerSearch
@@ -8,27 +9,13 @@ namespace CustomerSearch
 namespace
 {
 
-// The same as QString::toCaseFolded, without its table look-ups for the usual plain-ASCII name.
-QString folded(const QString& text)
-{
-    QString result(text.size(), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return text.toCaseFolded();
-        *out++ = QChar(u >= u'A' && u <= u'Z' ? u + (u'a' - u'A') : u);
-    }
-    return result;
-}
-
-QString foldedName(const QVariant& value)
+QString keyOf(const QVariant& value)
 {
     // An empty name is still a name (an empty word matches it); a missing one is not.
     if (value.isNull())
         return QString();
-    const QString name = folded(value.toString());
-    return name.isNull() ? QString(QLatin1String("")) : name;
+    const QString key = value.toString();
+    return key.isNull() ? QString(QLatin1String("")) : key;
 }
 
 bool contains(const QString& name, const QString& word)
@@ -53,19 +40,19 @@ Words splitSearchText(const QString& text)
 
 NameIndex::NameIndex(const Database& db)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT id, firstname, lastname FROM customer "
-                                          "WHERE id<>? ORDER BY lastname, firstname, id"),
+    // The stored keys come straight from the name index, already folded and in list order.
+    QSqlQuery q = db.query(QStringLiteral("SELECT id, FirstNameKey, LastNameKey FROM customer "
+                                          "WHERE id<>? ORDER BY LastNameKey, FirstNameKey, id"),
                            {CustomerList::PlaceholderId});
     while (q.next())
-        m_entries.push_back(
-            {q.value(0).toLongLong(), foldedName(q.value(1)), foldedName(q.value(2))});
+        m_entries.push_back({q.value(0).toLongLong(), keyOf(q.value(1)), keyOf(q.value(2))});
 }
 
 QVector<qint64> NameIndex::find(const QString& text) const
 {
     const Words words = splitSearchText(text);
-    const QString first = folded(words.first);
-    const QString last = folded(words.last);
+    const QString first = sortKey(words.first);
+    const QString last = sortKey(words.last);
     QVector<qint64> ids;
     for (const Entry& e : m_entries) {
         if (contains(e.first, first) || contains(e.last, last))

@@ -26,15 +26,16 @@ public:
     explicit NameIndex(const Database& db);
 
     // Customers whose first name contains the first word or whose last name contains the last
-    // word, ignoring case; every character is taken literally. In list order (last name,
-    // first name). A name that is not there at all matches nothing.
+    // word, with case and accents set aside as the lists sort them (SortKey.h); every other
+    // character is taken literally. In the customer list's order (last name, first name). A
+    // name that is not there at all matches nothing.
     QVector<qint64> find(const QString& text) const;
     int size() const { return static_cast<int>(m_entries.size()); }
 
 private:
     struct Entry {
         qint64 id;
-        // Case-folded; null for a missing name.
+        // Sort keys; null for a missing name.
         QString first;
         QString last;
     };

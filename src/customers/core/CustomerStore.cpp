@@ -1,6 +1,7 @@
 #include "customers/core/CustomerStore.h"
 
 #include "base/core/MealPeriods.h"
+#include "base/core/Schema.h"
 #include "customers/core/CustomerList.h"
 #include "data/core/Values.h"
 
@@ -35,11 +36,11 @@ const TextColumn TextColumns[] = {
     {"Preferences", &CustomerRecord::preferences},
 };
 
-QStringList columnNames(const QString& suffix = {})
+QStringList columnNames()
 {
     QStringList names;
     for (const TextColumn& c : TextColumns)
-        names << QString::fromLatin1(c.column) + suffix;
+        names << QString::fromLatin1(c.column);
     return names;
 }
 
@@ -62,6 +63,20 @@ qint64 customerTypeOf(const CustomerRecord& c)
 std::optional<qint64> optionalId(const QVariant& value)
 {
     return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+}
+
+void updateFields(const Database& db, qint64 customerId, const FieldList& fields)
+{
+    QStringList sets;
+    QVariantList binds;
+    for (const auto& [column, value] : withCustomerSortKeys(fields)) {
+        sets << column + QStringLiteral(" = ?");
+        binds << value;
+    }
+    binds << customerId;
+    db.execute(QStringLiteral("UPDATE Customer SET ") + sets.join(QStringLiteral(", ")) +
+                   QStringLiteral(" WHERE ID = ?"),
+               binds);
 }
 
 } // namespace
@@ -90,19 +105,36 @@ qint64 insert(const Database& db, const CustomerRecord& customer)
         fields.push_back({QString::fromLatin1(column.column), textValue(customer.*column.field)});
     fields.push_back({QStringLiteral("ReferralID"), referralOf(customer)});
     fields.push_back({QStringLiteral("CustomerTypeID"), customerTypeOf(customer)});
-    return db.insert(QStringLiteral("Customer"), fields);
+    return db.insert(QStringLiteral("Customer"), withCustomerSortKeys(fields));
 }
 
 void update(const Database& db, qint64 customerId, const CustomerRecord& customer)
 {
-    QVariantList binds;
+    FieldList fields;
     for (const TextColumn& column : TextColumns)
-        binds << textValue(customer.*column.field);
-    binds << referralOf(customer) << customerTypeOf(customer) << customerId;
-    db.execute(QStringLiteral("UPDATE Customer SET ") +
-                   columnNames(QStringLiteral(" = ?")).join(QStringLiteral(", ")) +
-                   QStringLiteral(", ReferralID = ?, CustomerTypeID = ? WHERE ID = ?"),
-               binds);
+        fields.push_back({QString::fromLatin1(column.column), textValue(customer.*column.field)});
+    fields.push_back({QStringLiteral("ReferralID"), referralOf(customer)});
+    fields.push_back({QStringLiteral("CustomerTypeID"), customerTypeOf(customer)});
+    updateFields(db, customerId, fields);
+}
+
+bool updateEdited(const Database& db, qint64 customerId, const CustomerRecord& shown,
+                  const CustomerRecord& edited)
+{
+    FieldList changed;
+    for (const TextColumn& column : TextColumns) {
+        if (edited.*column.field != shown.*column.field)
+            changed.push_back(
+                {QString::fromLatin1(column.column), textValue(edited.*column.field)});
+    }
+    if (edited.referralId != shown.referralId)
+        changed.push_back({QStringLiteral("ReferralID"), referralOf(edited)});
+    if (edited.customerTypeId != shown.customerTypeId)
+        changed.push_back({QStringLiteral("CustomerTypeID"), customerTypeOf(edited)});
+    if (changed.isEmpty())
+        return false;
+    updateFields(db, customerId, changed);
+    return true;
 }
 
 DeletionCheck checkDeletion(const Database& db, qint64 customerId, const QDate& today)

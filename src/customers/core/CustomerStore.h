@@ -41,6 +41,11 @@ std::optional<CustomerRecord> read(const Database& db, qint64 customerId);
 // Texts are stored as typed; a missing referral or type takes its default. Returns the new id.
 qint64 insert(const Database& db, const CustomerRecord& customer);
 void update(const Database& db, qint64 customerId, const CustomerRecord& customer);
+// Writes only what differs between the details a window showed and what it holds now, so a
+// detail the user left alone stays byte for byte as stored (line breaks, no-break spaces, a
+// salutation not on the list, a missing value). Returns whether anything was written.
+bool updateEdited(const Database& db, qint64 customerId, const CustomerRecord& shown,
+                  const CustomerRecord& edited);
 
 // What stands in the way of deleting a customer.
 enum class DeletionCheck {

@@ -132,6 +132,7 @@ void CustomerProfilePanel::RefreshCustomerDetailsScreen()
     try {
         fillList(cboReferral, listReferrals(m_session.db()));
         fillList(cboCustomerType, listCustomerTypes(m_session.db()));
+        m_shown.reset();
         if (m_session.ProfileCustomerId == -1) {
             for (QLineEdit* box : textBoxes())
                 box->clear();
@@ -172,6 +173,8 @@ void CustomerProfilePanel::showRecord(const CustomerRecord& c)
         SelectListItemByData(cboReferral, *c.referralId);
     if (c.customerTypeId)
         SelectListItemByData(cboCustomerType, *c.customerTypeId);
+    // What the boxes read now, whatever they made of the stored texts, counts as unedited.
+    m_shown = recordFromControls();
 }
 
 CustomerRecord CustomerProfilePanel::recordFromControls() const
@@ -205,6 +208,9 @@ void CustomerProfilePanel::saveCustomer()
     try {
         if (m_session.ProfileCustomerId == -1)
             m_session.ProfileCustomerId = CustomerStore::insert(m_session.db(), customer);
+        else if (m_shown)
+            CustomerStore::updateEdited(m_session.db(), m_session.ProfileCustomerId, *m_shown,
+                                        customer);
         else
             CustomerStore::update(m_session.db(), m_session.ProfileCustomerId, customer);
     } catch (const DbError& e) {

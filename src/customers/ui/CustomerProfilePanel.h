@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/ui/Panel.h"
+#include "customers/core/CustomerStore.h"
 
-struct CustomerRecord;
+#include <optional>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,4 +58,6 @@ private:
     QVector<QLineEdit*> textBoxes() const;
 
     Session& m_session;
+    // The details as the screen showed them; OK stores only what differs.
+    std::optional<CustomerRecord> m_shown;
 };

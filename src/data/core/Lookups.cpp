@@ -1,6 +1,9 @@
 #include "data/core/Lookups.h"
 
+#include "base/core/SortKey.h"
 #include "data/core/Values.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -28,7 +31,12 @@ QVector<IdName> listMealPlans(const Database& db)
 
 QVector<IdName> listReferrals(const Database& db)
 {
-    return readIdNames(db, QStringLiteral("SELECT id, name FROM referral ORDER BY name, id"));
+    // Read in id order, sorted here as people read the names; equal names keep the id order.
+    QVector<IdName> rows =
+        readIdNames(db, QStringLiteral("SELECT id, name FROM referral ORDER BY id"));
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const IdName& a, const IdName& b) { return sortsBefore(a.name, b.name); });
+    return rows;
 }
 
 QVector<IdName> listCustomerTypes(const Database& db)

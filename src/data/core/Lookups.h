@@ -12,7 +12,7 @@ struct IdName {
 
 QVector<IdName> listVenues(const Database& db);
 QVector<IdName> listMealPlans(const Database& db);
-// Referrals by name.
+// Referrals by name, ignoring case and accents.
 QVector<IdName> listReferrals(const Database& db);
 QVector<IdName> listCustomerTypes(const Database& db);
 QVector<IdName> listSpecialOccasions(const Database& db);

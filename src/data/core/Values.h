@@ -29,5 +29,11 @@ QTime fromDbTime(const QVariant& value);
 
 // Money is kept in whole cents.
 QString formatMoney(qint64 cents, const QLocale& locale = QLocale());
-// Accepts what formatMoney shows, and plain numbers; nothing for text that is not an amount.
+// A plain amount in the locale's form or the C form: digits (grouped by threes or not), a
+// fraction, one sign and the currency mark as formatMoney shows them. Nothing for anything
+// else ("--5", "1e3").
 std::optional<qint64> parseMoney(const QString& text, const QLocale& locale = QLocale());
+
+// Covers are a whole number from 0 to MaxCovers, in plain digits or the locale's own.
+constexpr int MaxCovers = 9999;
+std::optional<int> parseCovers(const QString& text, const QLocale& locale = QLocale());

@@ -63,10 +63,14 @@ void discard(const Database& db, qint64 reservationId)
 }
 
 void complete(const Database& db, qint64 reservationId, qint64 customerId,
-              const CustomerRecord& guest, const QDateTime& start, const QDateTime& end)
+              const std::optional<CustomerRecord>& shown, const CustomerRecord& guest,
+              const QDateTime& start, const QDateTime& end)
 {
     db.transaction([&] {
-        CustomerStore::update(db, customerId, guest);
+        if (shown)
+            CustomerStore::updateEdited(db, customerId, *shown, guest);
+        else
+            CustomerStore::update(db, customerId, guest);
         db.execute(QStringLiteral("UPDATE Reservation SET ReservationStatusID = ? WHERE ID = ? "
                                   "AND ReservationStatusID = ?"),
                    {int(ServiceStatus::Booked), reservationId, int(ServiceStatus::BeingMade)});

@@ -25,8 +25,10 @@ void discard(const Database& db, qint64 reservationId);
 
 // Stores the guest on the customer (no customer: -1 changes none), turns a reservation being
 // made into a booked one (any other status stays) and writes its final start and end; all
-// or nothing. An invalid start keeps the stored times.
+// or nothing. With the details as they were shown, only what differs from them is stored;
+// without, every detail is. An invalid start keeps the stored times.
 void complete(const Database& db, qint64 reservationId, qint64 customerId,
-              const CustomerRecord& guest, const QDateTime& start, const QDateTime& end);
+              const std::optional<CustomerRecord>& shown, const CustomerRecord& guest,
+              const QDateTime& start, const QDateTime& end);
 
 } // namespace NewReservation

@@ -1,5 +1,6 @@
 #include "reservations/core/ReservationEdit.h"
 
+#include "base/core/Schema.h"
 #include "data/core/Values.h"
 
 namespace ReservationEdit
@@ -51,13 +52,13 @@ std::optional<Stored> read(const Database& db, qint64 reservationId)
     return s;
 }
 
-bool writeCovers(const Database& db, qint64 reservationId, const QString& text)
+bool writeCovers(const Database& db, qint64 reservationId, const QString& text,
+                 const QLocale& locale)
 {
-    bool ok = false;
-    const int covers = text.trimmed().toInt(&ok);
-    if (!ok || covers < 0)
+    const std::optional<int> covers = parseCovers(text, locale);
+    if (!covers)
         return false;
-    writeColumn(db, "NoGuests", reservationId, covers);
+    writeColumn(db, "NoGuests", reservationId, *covers);
     return true;
 }
 
@@ -98,7 +99,7 @@ void attachCustomer(const Database& db, qint64 reservationId, qint64 customerId)
 
 qint64 createEmptyCustomer(const Database& db)
 {
-    return db.insert(QStringLiteral("Customer"), emptyCustomerTexts());
+    return db.insert(QStringLiteral("Customer"), withCustomerSortKeys(emptyCustomerTexts()));
 }
 
 qint64 attachNewCustomer(const Database& db, qint64 reservationId)
@@ -114,7 +115,7 @@ qint64 attachNewCustomer(const Database& db, qint64 reservationId)
         fields.push_back({QStringLiteral("Fax"), QStringLiteral("")});
         fields.push_back({QStringLiteral("ReferralID"), 3});
         fields.push_back({QStringLiteral("CustomerTypeID"), 1});
-        id = db.insert(QStringLiteral("Customer"), fields);
+        id = db.insert(QStringLiteral("Customer"), withCustomerSortKeys(fields));
         attachCustomer(db, reservationId, id);
     });
     return id;

@@ -24,8 +24,10 @@ struct Stored {
 
 std::optional<Stored> read(const Database& db, qint64 reservationId);
 
-// Covers are written only when the text is a whole number; returns whether it was.
-bool writeCovers(const Database& db, qint64 reservationId, const QString& text);
+// Covers are written only when the text is a whole number from 0 to 9,999; returns whether
+// it was.
+bool writeCovers(const Database& db, qint64 reservationId, const QString& text,
+                 const QLocale& locale = QLocale());
 void writeTakenBy(const Database& db, qint64 reservationId, const QString& text);
 // The price as shown in the locale's currency (or a plain number); text that is not an amount
 // is not written, and false is returned.

@@ -228,7 +228,8 @@ void ReservationFlow::CompleteReservation()
             end = MealPeriods::stayEnd(date, slot, minutes);
         }
         NewReservation::complete(m_session.db(), m_session.CurrentReservationId,
-                                 m_session.CurrentCustomerId, guest, start, end);
+                                 m_session.CurrentCustomerId, m_form.customerShown(), guest, start,
+                                 end);
         clearOpenReservation();
         m_session.IsNewReservation = false;
         returnToDayView();

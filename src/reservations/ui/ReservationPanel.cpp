@@ -3,6 +3,7 @@
 #include "base/core/MealPeriods.h"
 #include "base/core/Session.h"
 #include "base/core/Settings.h"
+#include "base/ui/LimitedTextEdit.h"
 #include "base/ui/ListHelpers.h"
 #include "base/ui/UnexpectedError.h"
 #include "customers/core/CustomerStore.h"
@@ -177,18 +178,11 @@ QWidget* ReservationPanel::buildCustomer()
     txtResEmail = named<QLineEdit>(box, "txtResEmail");
     txtResMobile = named<QLineEdit>(box, "txtResMobile");
     txtResFax = named<QLineEdit>(box, "txtResFax");
-    txtResPreferences = named<QPlainTextEdit>(box, "txtResPreferences");
+    // At most 255 characters are typed here; longer stored preferences are shown whole.
+    constexpr int MaxPreferences = 255;
+    txtResPreferences = new LimitedTextEdit(MaxPreferences, box);
+    txtResPreferences->setObjectName(QStringLiteral("txtResPreferences"));
     txtResPreferences->setMaximumHeight(70);
-    connect(txtResPreferences, &QPlainTextEdit::textChanged, this, [this] {
-        // The preferences hold at most 255 characters.
-        constexpr int MaxPreferences = 255;
-        const QString text = txtResPreferences->toPlainText();
-        if (text.size() <= MaxPreferences)
-            return;
-        const QSignalBlocker block(txtResPreferences);
-        txtResPreferences->setPlainText(text.left(MaxPreferences));
-        txtResPreferences->moveCursor(QTextCursor::End);
-    });
     cboResReferred = pickList(box, "cboResReferred");
     txtResRoomNo = named<QLineEdit>(box, "txtResRoomNo");
     txtResAccountNo = named<QLineEdit>(box, "txtResAccountNo");
@@ -518,6 +512,7 @@ void ReservationPanel::showCustomer(const CustomerRecord& c)
     if (c.customerTypeId)
         SelectListItemByData(cboResCustomerType, *c.customerTypeId);
     SelectListItemByText(cboResSalutation, c.salutation);
+    m_customerShown = customerFields();
 }
 
 void ReservationPanel::clearCustomerFields()
@@ -528,4 +523,5 @@ void ReservationPanel::clearCustomerFields()
           txtResMobile, txtResFax, txtResRoomNo, txtResAccountNo})
         box->clear();
     txtResPreferences->clear();
+    m_customerShown.reset();
 }

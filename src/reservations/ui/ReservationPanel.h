@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ui/Panel.h"
+#include "customers/core/CustomerStore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,7 +16,6 @@ class QPushButton;
 class QFormLayout;
 class Session;
 class Settings;
-struct CustomerRecord;
 
 // The reservation form ("Make Reservation"): dates and times, the customer search area and
 // the customer fields. Every change of a reservation field is written at once.
@@ -56,6 +56,9 @@ public:
     CustomerRecord customerFields() const;
     void showCustomer(const CustomerRecord& customer);
     void clearCustomerFields();
+    // The fields as they read right after a stored customer was shown, so that completing
+    // writes only what the user changed; nothing once the fields were cleared.
+    const std::optional<CustomerRecord>& customerShown() const { return m_customerShown; }
 
     QTime selectedSlot() const;
     int selectedDineLength() const;
@@ -131,4 +134,5 @@ private:
     QTime m_extraSlot;
     std::optional<int> m_extraMinutes;
     bool m_extraPeriod = false;
+    std::optional<CustomerRecord> m_customerShown;
 };

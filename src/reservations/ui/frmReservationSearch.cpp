@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -97,12 +98,15 @@ void frmReservationSearch::search()
 {
     const QVector<FoundReservation> found =
         findReservations(m_session.db(), m_start->date(), m_end->date());
+    // Month names and AM/PM in the user's language, as the day view writes them.
+    const QLocale locale;
+    const QString date = QStringLiteral("dd-MMM-yyyy");
+    const QString time = QStringLiteral("hh:mm AP");
     QVector<GridModel::Row> rows;
     rows.reserve(found.size());
     for (const FoundReservation& r : found) {
-        rows.push_back({{joinName(r), r.start.toString(QStringLiteral("dd-MMM-yyyy")),
-                         r.start.toString(QStringLiteral("hh:mm AP")),
-                         r.end.toString(QStringLiteral("hh:mm AP"))},
+        rows.push_back({{joinName(r), locale.toString(r.start, date),
+                         locale.toString(r.start, time), locale.toString(r.end, time)},
                         r.id,
                         {},
                         {}});
