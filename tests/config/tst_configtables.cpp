@@ -236,17 +236,21 @@ void TestConfigTables::removal()
 void TestConfigTables::blockEditorNeverListsTheDefaultBlock()
 {
     addBlock(QStringLiteral("terrace evenings"), true);
+    addBlock(QStringLiteral("Étage"), true);
     addBlock(QStringLiteral("Brunch"), false);
     frmTableBlock dialog(ts->session());
+    // By name as people read it: case and accents ignored.
     QCOMPARE(entries(dialog.lstTables),
-             (QStringList{QStringLiteral("Brunch"), QStringLiteral("terrace evenings")}));
+             (QStringList{QStringLiteral("Brunch"), QStringLiteral("Étage"),
+                          QStringLiteral("terrace evenings")}));
     QCOMPARE(dialog.lstTables->item(0)->checkState(), Qt::Unchecked);
-    QCOMPARE(dialog.lstTables->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(dialog.lstTables->item(2)->checkState(), Qt::Checked);
 
     dialog.lstTables->setCurrentRow(0);
     ts->prompter->setNextAnswer(Prompter::Answer::Yes);
     dialog.cmdRemove->click();
-    QCOMPARE(entries(dialog.lstTables), QStringList{QStringLiteral("terrace evenings")});
+    QCOMPARE(entries(dialog.lstTables),
+             (QStringList{QStringLiteral("Étage"), QStringLiteral("terrace evenings")}));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TableBlock WHERE ID = 1")), 1);
 }
 

@@ -8,86 +8,80 @@
 QStringList schemaStatements()
 {
     return QStringList{
-               QStringLiteral(
-                   "CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
-               QStringLiteral(
-                   "CREATE TABLE Venue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
-               QStringLiteral(
-                   "CREATE TABLE Referral (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
-               QStringLiteral("CREATE TABLE specialoccassion (ID INTEGER PRIMARY KEY "
-                              "AUTOINCREMENT, Name TEXT)"),
-               QStringLiteral(
-                   "CREATE TABLE MealPlan (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
-               QStringLiteral(
-                   "CREATE TABLE CustomerType (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
-               QStringLiteral(
-                   "CREATE TABLE Customer (ID INTEGER PRIMARY KEY AUTOINCREMENT, Salutation TEXT, "
-                   "FirstName TEXT, LastName TEXT, BusinessName TEXT, Address1 TEXT, Address2 "
-                   "TEXT, "
-                   "City TEXT, State TEXT, PostCode TEXT, Country TEXT, Phone TEXT, Mobile TEXT, "
-                   "Fax TEXT, Email TEXT, RoomNo TEXT, AccountNo TEXT, Preferences TEXT, "
-                   "ReferralID INTEGER NOT NULL DEFAULT 3 REFERENCES Referral(ID), "
-                   "CustomerTypeID INTEGER NOT NULL DEFAULT 1 REFERENCES CustomerType(ID), "
-                   "SubmittedDate TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', "
-                   "'localtime')))"),
-               QStringLiteral("CREATE INDEX CustomerName ON Customer (LastName, FirstName)"),
-               // The customer list sorts by any of these at 100,000 customers.
-               QStringLiteral("CREATE INDEX CustomerAddress ON Customer (Address1)"),
-               QStringLiteral("CREATE INDEX CustomerPostCode ON Customer (PostCode)"),
-               QStringLiteral("CREATE INDEX CustomerPhone ON Customer (Phone)"),
-               QStringLiteral(
-                   "CREATE TABLE [table] (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
-                   "Comments TEXT, TotalCovers INTEGER NOT NULL DEFAULT 0, "
-                   "VenueID INTEGER REFERENCES Venue(ID))"),
-               QStringLiteral("CREATE INDEX TableVenue ON [table] (VenueID)"),
-               QStringLiteral(
-                   "CREATE TABLE Reservation (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                   "ReservationDate TEXT NOT NULL, ReservationToDate TEXT NOT NULL, "
-                   "BookedUserID INTEGER NOT NULL DEFAULT 1, "
-                   "CustomerID INTEGER NOT NULL DEFAULT 1 REFERENCES Customer(ID), Notes TEXT, "
-                   "NoGuests INTEGER NOT NULL DEFAULT 2, PaymentMethod TEXT, CreditCardNo TEXT, "
-                   "CreditCardExpiry TEXT, CreditCardType TEXT, ReservationStatusID INTEGER NOT "
-                   "NULL, "
-                   "SpecialOccassionID INTEGER NOT NULL DEFAULT 1, MealPlanID INTEGER NOT NULL "
-                   "DEFAULT 1, "
-                   "price INTEGER NOT NULL DEFAULT 0, takenby TEXT, "
-                   "VenueID INTEGER REFERENCES Venue(ID))"),
-               QStringLiteral("CREATE INDEX ReservationStart ON Reservation (ReservationDate)"),
-               // The longest stay in the book, read from the index, bounds the conflict test's
-               // search.
-               QStringLiteral("CREATE INDEX ReservationLength ON Reservation "
-                              "((julianday(ReservationToDate) - julianday(ReservationDate)))"),
-               QStringLiteral(
-                   "CREATE INDEX ReservationCustomer ON Reservation (CustomerID, ReservationDate)"),
-               QStringLiteral(
-                   "CREATE TABLE ReservationTable (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                   "ReservationID INTEGER NOT NULL REFERENCES Reservation(ID), "
-                   "TableID INTEGER NOT NULL REFERENCES [table](ID))"),
-               QStringLiteral(
-                   "CREATE INDEX ReservationTableReservation ON ReservationTable (ReservationID)"),
-               QStringLiteral("CREATE INDEX ReservationTableTable ON ReservationTable (TableID, "
-                              "ReservationID)"),
-               QStringLiteral(
-                   "CREATE TABLE TableBlock (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
-                   "Enabled INTEGER NOT NULL DEFAULT 1, FromDate TEXT, ToDate TEXT, "
-                   "AllDates INTEGER NOT NULL DEFAULT 0, AvailBreak INTEGER NOT NULL DEFAULT 0, "
-                   "AvailLunch INTEGER NOT NULL DEFAULT 0, AvailDinner INTEGER NOT NULL DEFAULT 0, "
-                   "Duration INTEGER NOT NULL DEFAULT 0)"),
-               QStringLiteral("CREATE TABLE Table_TableBlock (TableID INTEGER NOT NULL REFERENCES "
-                              "[table](ID), "
-                              "TableBlockID INTEGER NOT NULL REFERENCES TableBlock(ID))"),
-               QStringLiteral(
-                   "CREATE INDEX TableBlockMember ON Table_TableBlock (TableBlockID, TableID)"),
-               QStringLiteral("CREATE INDEX TableMembership ON Table_TableBlock (TableID)"),
-               QStringLiteral(
-                   "CREATE TABLE settings (covername TEXT NOT NULL, dinelength INTEGER NOT NULL, "
-                   "endbreakfastat TEXT NOT NULL, endlunchat TEXT NOT NULL)"),
-               QStringLiteral("CREATE TABLE visuallayoutsettings (filename TEXT)"),
-               QStringLiteral("CREATE TABLE visuallayout (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                              "tableid INTEGER NOT NULL REFERENCES [table](ID), [top] INTEGER, "
-                              "[left] INTEGER, "
-                              "[bottom] INTEGER, [right] INTEGER)"),
-           };
+        QStringLiteral(
+            "CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE Venue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral("CREATE TABLE Referral (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral("CREATE TABLE specialoccassion (ID INTEGER PRIMARY KEY "
+                       "AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral("CREATE TABLE MealPlan (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE CustomerType (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE Customer (ID INTEGER PRIMARY KEY AUTOINCREMENT, Salutation TEXT, "
+            "FirstName TEXT, LastName TEXT, BusinessName TEXT, Address1 TEXT, Address2 "
+            "TEXT, "
+            "City TEXT, State TEXT, PostCode TEXT, Country TEXT, Phone TEXT, Mobile TEXT, "
+            "Fax TEXT, Email TEXT, RoomNo TEXT, AccountNo TEXT, Preferences TEXT, "
+            "ReferralID INTEGER NOT NULL DEFAULT 3 REFERENCES Referral(ID), "
+            "CustomerTypeID INTEGER NOT NULL DEFAULT 1 REFERENCES CustomerType(ID), "
+            "SubmittedDate TEXT DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', "
+            "'localtime')))"),
+        QStringLiteral("CREATE INDEX CustomerName ON Customer (LastName, FirstName)"),
+        // The customer list sorts by any of these at 100,000 customers.
+        QStringLiteral("CREATE INDEX CustomerAddress ON Customer (Address1)"),
+        QStringLiteral("CREATE INDEX CustomerPostCode ON Customer (PostCode)"),
+        QStringLiteral("CREATE INDEX CustomerPhone ON Customer (Phone)"),
+        QStringLiteral("CREATE TABLE [table] (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                       "Comments TEXT, TotalCovers INTEGER NOT NULL DEFAULT 0, "
+                       "VenueID INTEGER REFERENCES Venue(ID))"),
+        QStringLiteral("CREATE INDEX TableVenue ON [table] (VenueID)"),
+        QStringLiteral(
+            "CREATE TABLE Reservation (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "ReservationDate TEXT NOT NULL, ReservationToDate TEXT NOT NULL, "
+            "BookedUserID INTEGER NOT NULL DEFAULT 1, "
+            "CustomerID INTEGER NOT NULL DEFAULT 1 REFERENCES Customer(ID), Notes TEXT, "
+            "NoGuests INTEGER NOT NULL DEFAULT 2, PaymentMethod TEXT, CreditCardNo TEXT, "
+            "CreditCardExpiry TEXT, CreditCardType TEXT, ReservationStatusID INTEGER NOT "
+            "NULL, "
+            "SpecialOccassionID INTEGER NOT NULL DEFAULT 1, MealPlanID INTEGER NOT NULL "
+            "DEFAULT 1, "
+            "price INTEGER NOT NULL DEFAULT 0, takenby TEXT, "
+            "VenueID INTEGER REFERENCES Venue(ID))"),
+        QStringLiteral("CREATE INDEX ReservationStart ON Reservation (ReservationDate)"),
+        // The longest stay in the book, read from the index, bounds the conflict test's
+        // search.
+        QStringLiteral("CREATE INDEX ReservationLength ON Reservation "
+                       "((julianday(ReservationToDate) - julianday(ReservationDate)))"),
+        QStringLiteral(
+            "CREATE INDEX ReservationCustomer ON Reservation (CustomerID, ReservationDate)"),
+        QStringLiteral("CREATE TABLE ReservationTable (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "ReservationID INTEGER NOT NULL REFERENCES Reservation(ID), "
+                       "TableID INTEGER NOT NULL REFERENCES [table](ID))"),
+        QStringLiteral(
+            "CREATE INDEX ReservationTableReservation ON ReservationTable (ReservationID)"),
+        QStringLiteral("CREATE INDEX ReservationTableTable ON ReservationTable (TableID, "
+                       "ReservationID)"),
+        QStringLiteral(
+            "CREATE TABLE TableBlock (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+            "Enabled INTEGER NOT NULL DEFAULT 1, FromDate TEXT, ToDate TEXT, "
+            "AllDates INTEGER NOT NULL DEFAULT 0, AvailBreak INTEGER NOT NULL DEFAULT 0, "
+            "AvailLunch INTEGER NOT NULL DEFAULT 0, AvailDinner INTEGER NOT NULL DEFAULT 0, "
+            "Duration INTEGER NOT NULL DEFAULT 0)"),
+        QStringLiteral("CREATE TABLE Table_TableBlock (TableID INTEGER NOT NULL REFERENCES "
+                       "[table](ID), "
+                       "TableBlockID INTEGER NOT NULL REFERENCES TableBlock(ID))"),
+        QStringLiteral("CREATE INDEX TableBlockMember ON Table_TableBlock (TableBlockID, TableID)"),
+        QStringLiteral("CREATE INDEX TableMembership ON Table_TableBlock (TableID)"),
+        QStringLiteral(
+            "CREATE TABLE settings (covername TEXT NOT NULL, dinelength INTEGER NOT NULL, "
+            "endbreakfastat TEXT NOT NULL, endlunchat TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE visuallayoutsettings (filename TEXT)"),
+        QStringLiteral("CREATE TABLE visuallayout (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "tableid INTEGER NOT NULL REFERENCES [table](ID), [top] INTEGER, "
+                       "[left] INTEGER, "
+                       "[bottom] INTEGER, [right] INTEGER)"),
+    };
 }
 
 namespace
@@ -363,4 +357,3 @@ QStringList bookingGuardStatements()
     return {assignmentGuard(names[0], QStringLiteral("INSERT")),
             assignmentGuard(names[1], QStringLiteral("UPDATE OF ReservationID, TableID")), stay};
 }
-

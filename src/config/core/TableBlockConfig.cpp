@@ -1,6 +1,9 @@
 #include "config/core/TableBlockConfig.h"
 
+#include "base/core/SortKey.h"
 #include "data/core/Values.h"
+
+#include <algorithm>
 
 namespace TableBlockConfig
 {
@@ -23,13 +26,15 @@ QDate dayOf(const QVariant& value)
 QVector<BlockEntry> listBlocks(const Database& db)
 {
     QSqlQuery q = db.query(
-        QStringLiteral("SELECT ID, Name, Enabled FROM TableBlock WHERE ID <> ? ORDER BY Name "
-                       "COLLATE NOCASE, Name, ID"),
+        QStringLiteral("SELECT ID, Name, Enabled FROM TableBlock WHERE ID <> ? ORDER BY ID"),
         {DefaultBlockId});
     QVector<BlockEntry> blocks;
     while (q.next())
         blocks.push_back({q.value(0).toLongLong(), NullToText(q.value(1)),
                           !q.value(2).isNull() && q.value(2).toInt() != 0});
+    std::stable_sort(blocks.begin(), blocks.end(), [](const BlockEntry& a, const BlockEntry& b) {
+        return sortsBefore(a.name, b.name);
+    });
     return blocks;
 }
 

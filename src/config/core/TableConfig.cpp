@@ -1,19 +1,34 @@
 #include "config/core/TableConfig.h"
 
+#include "base/core/SortKey.h"
 #include "data/core/Values.h"
+
+#include <algorithm>
 
 namespace TableConfig
 {
 
 QVector<IdName> listTables(const Database& db)
 {
-    QSqlQuery q = db.query(QStringLiteral(
-        "SELECT t.ID, t.Name, v.Name FROM [table] t JOIN Venue v ON v.ID = t.VenueID "
-        "ORDER BY v.Name COLLATE NOCASE, v.Name, t.Name COLLATE NOCASE, t.Name, t.ID"));
-    QVector<IdName> tables;
+    QSqlQuery q = db.query(QStringLiteral("SELECT t.ID, t.Name, v.Name FROM [table] t JOIN Venue v "
+                                          "ON v.ID = t.VenueID ORDER BY t.ID"));
+    struct Row {
+        qint64 id;
+        QString table;
+        QString venue;
+    };
+    QVector<Row> rows;
     while (q.next())
-        tables.push_back(
-            {q.value(0).toLongLong(), tableEntry(NullToText(q.value(1)), NullToText(q.value(2)))});
+        rows.push_back({q.value(0).toLongLong(), NullToText(q.value(1)), NullToText(q.value(2))});
+    // By venue, then table, as people read the names.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.venue != b.venue)
+            return sortsBefore(a.venue, b.venue);
+        return sortsBefore(a.table, b.table);
+    });
+    QVector<IdName> tables;
+    for (const Row& r : rows)
+        tables.push_back({r.id, tableEntry(r.table, r.venue)});
     return tables;
 }
 
