@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -17,14 +18,26 @@
 namespace
 {
 
-// Presses a key on the splash as soon as it is shown, so start-up does not wait for its timer.
-void pressKeyOnSplash()
-{
-    QTimer::singleShot(0, [] {
-        if (auto* splash = qobject_cast<frmSplash*>(QApplication::activeModalWidget()))
-            QTest::keyClick(splash, Qt::Key_Space);
-    });
-}
+// Answers the dialogs of start-up as they come: a key on the splash, so start-up does not
+// wait for its timer; OK on the tip of the day; Cancel on the wizard. Records their names.
+struct StartUpDialogs {
+    DialogScript script;
+    QStringList seen;
+    StartUpDialogs()
+    {
+        script.otherwise([this](QWidget* modal) {
+            seen << modal->objectName();
+            if (auto* splash = qobject_cast<frmSplash*>(modal))
+                QTest::keyClick(splash, Qt::Key_Space);
+            else if (auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+                cancel->click();
+            else if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("cmdOK")))
+                ok->click();
+            else
+                modal->close();
+        });
+    }
+};
 
 QString storedDbPath()
 {
@@ -44,7 +57,7 @@ private slots:
     void newDatabaseIsCreatedAndShown()
     {
         TestSession t;
-        pressKeyOnSplash();
+        StartUpDialogs dialogs;
         auto window = StartUp(t.session());
         QVERIFY(window);
         QVERIFY(window->isVisible());
@@ -62,17 +75,33 @@ private slots:
         // The clock says 7:00 PM: Dinner with the first boundaries (11:00 AM, 3:00 PM).
         QCOMPARE(window->findChild<QComboBox*>("cboTimeOfDay")->currentText(),
                  QStringLiteral("Dinner"));
+        // The tip of the day is offered by default; the first start then offers the wizard.
+        QCOMPARE(dialogs.seen, (QStringList{QStringLiteral("frmSplash"), QStringLiteral("frmTip"),
+                                            QStringLiteral("frmWizConfig_Welcome")}));
+    }
+
+    void tipsTurnedOffAreNotOffered()
+    {
+        TestSession t;
+        t.session().settings().setShowTipsAtStartup(QStringLiteral("0"));
+        t.session().settings().setFirstRun(false);
+        StartUpDialogs dialogs;
+        auto window = StartUp(t.session());
+        QVERIFY(window);
+        QCOMPARE(dialogs.seen, QStringList{QStringLiteral("frmSplash")});
     }
 
     void firstStartAsksOnceAndOffersTutorial()
     {
         TestSession t;
         t.prompter->setNextAnswer(Prompter::Answer::Yes);
-        pressKeyOnSplash();
+        StartUpDialogs dialogs;
         {
             auto window = StartUp(t.session());
             QVERIFY(window);
         }
+        // The tutorial, then the wizard without a further question.
+        QVERIFY(dialogs.seen.contains(QStringLiteral("frmWizConfig_Welcome")));
         QCOMPARE(t.prompter->shown.size(), 1);
         QVERIFY(t.prompter->shown[0].text.startsWith(
             "We've noticed that this is the first time you have launched Orlenza."));
@@ -81,22 +110,26 @@ private slots:
         QVERIFY(!t.session().settings().firstRun());
 
         t.prompter->shown.clear();
-        pressKeyOnSplash();
+        dialogs.seen.clear();
         auto again = StartUp(t.session());
         QVERIFY(again);
         QVERIFY(t.prompter->shown.isEmpty());
+        QVERIFY(!dialogs.seen.contains(QStringLiteral("frmWizConfig_Welcome")));
     }
 
     void firstStartDeclinedOpensNothing()
     {
         TestSession t;
         t.prompter->setNextAnswer(Prompter::Answer::No);
-        pressKeyOnSplash();
+        t.prompter->setNextAnswer(Prompter::Answer::No);
+        StartUpDialogs dialogs;
         auto window = StartUp(t.session());
         QVERIFY(window);
-        // The wizard question waits for the wizard itself.
-        QCOMPARE(t.prompter->shown.size(), 1);
+        QCOMPARE(t.prompter->texts().last(),
+                 QStringLiteral("Would you like to run the 'Configuration Wizard' now?"));
+        QCOMPARE(t.prompter->shown.size(), 2);
         QVERIFY(t.help->topics.isEmpty());
+        QVERIFY(!dialogs.seen.contains(QStringLiteral("frmWizConfig_Welcome")));
         QVERIFY(!t.session().settings().firstRun());
     }
 

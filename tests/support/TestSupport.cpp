@@ -149,12 +149,16 @@ void DialogScript::poll()
         return;
     m_last = modal;
     ++m_seen;
-    if (m_steps.empty()) {
+    std::function<void(QWidget*)> step;
+    if (!m_steps.empty()) {
+        step = std::move(m_steps.front());
+        m_steps.pop_front();
+    } else if (m_otherwise) {
+        step = m_otherwise;
+    } else {
         modal->close();
         return;
     }
-    auto step = std::move(m_steps.front());
-    m_steps.pop_front();
     // Run outside this timer's own call, so that a step whose click opens a nested dialog
     // leaves the timer free to see it.
     QTimer::singleShot(0, modal, [step = std::move(step), modal] { step(modal); });

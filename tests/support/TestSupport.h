@@ -139,6 +139,8 @@ class DialogScript : public QObject
 public:
     DialogScript();
     void then(std::function<void(QWidget*)> step) { m_steps.push_back(std::move(step)); }
+    // What to do with a dialog when no step is left (by default it is closed).
+    void otherwise(std::function<void(QWidget*)> step) { m_otherwise = std::move(step); }
     bool done() const { return m_steps.empty(); }
     int dialogsSeen() const { return m_seen; }
 
@@ -148,5 +150,6 @@ private:
     QTimer m_timer;
     QPointer<QWidget> m_last;
     std::deque<std::function<void(QWidget*)>> m_steps;
+    std::function<void(QWidget*)> m_otherwise;
     int m_seen = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/ui/frmMain.h"
 #include "base/core/Session.h"
 #include "config/ui/AdminGate.h"
+#include "config/ui/ConfigWizardPages.h"
 #include "config/ui/NameListDialogs.h"
 #include "config/ui/frmAdminPassword.h"
 #include "config/ui/frmAssignTableBlocks.h"
@@ -84,6 +85,10 @@ void showVenues(frmMain& main)
 
 void connectConfigCommands(frmMain& main)
 {
+    // The wizard asks for the password itself.
+    if (QAction* a = main.action(QStringLiteral("mnuToolsConfigWizard")))
+        QObject::connect(a, &QAction::triggered, &main,
+                         [&main] { RunConfigurationWizard(main.session(), &main); });
     connectGuarded(main, "mnuConfigTables", showDialog<frmConfigTables>);
     connectGuarded(main, "mnuConfigSettings", showSettings);
     connectGuarded(main, "mnuToolsConfigOptionalFields", showOptionalFields);

@@ -34,9 +34,8 @@ std::unique_ptr<frmMain> StartUp(Session& session)
     window->ForceResizeEvent();
     window->showMaximized();
 
-    // The tip of the day is offered here once it exists; the setting is read all the same.
-    const bool offerTip = session.settings().showTipsAtStartup().trimmed() != QLatin1String("0");
-    Q_UNUSED(offerTip);
+    if (session.settings().showTipsAtStartup().trimmed() != QLatin1String("0"))
+        window->ShowTip();
 
     const bool first = session.settings().firstRun();
     session.settings().setFirstRun(false);

@@ -8,6 +8,7 @@ OrlenzaApplication::OrlenzaApplication(int& argc, char** argv) : QApplication(ar
 {
     setOrganizationName(QStringLiteral("Orlenza"));
     setApplicationName(QStringLiteral("Orlenza"));
+    setApplicationVersion(QStringLiteral(ORLENZA_VERSION));
 }
 
 bool OrlenzaApplication::notify(QObject* receiver, QEvent* event)

@@ -2,9 +2,12 @@
 
 #include "app/core/BookChannel.h"
 #include "app/core/HelpTopics.h"
+#include "app/core/Tips.h"
 #include "app/ui/ConfigCommands.h"
 #include "app/ui/CustomerCommands.h"
 #include "app/ui/DesktopSeams.h"
+#include "app/ui/frmAbout.h"
+#include "app/ui/frmTip.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "base/ui/ListHelpers.h"
@@ -249,6 +252,11 @@ void frmMain::connectCommands()
             [this] { m_session.help().showTopic(HelpTopics::Index); });
     connect(action(QStringLiteral("mnuHelpSearch")), &QAction::triggered, this,
             [this] { m_session.help().showTopic(HelpTopics::Search); });
+    connect(action(QStringLiteral("mnuHelpTip")), &QAction::triggered, this, &frmMain::ShowTip);
+    connect(action(QStringLiteral("mnuHelpAbout")), &QAction::triggered, this, [this] {
+        frmAbout about(m_session, this);
+        about.exec();
+    });
     connect(action(QStringLiteral("mnuHelpSupport")), &QAction::triggered, this,
             [this] { m_session.shell().openUrl(QUrl(Support::WebPage)); });
     connect(action(QStringLiteral("mnuHelpFeedback")), &QAction::triggered, this, [this] {
@@ -330,13 +338,17 @@ void frmMain::showReports()
     ShowScreen(5);
 }
 
-bool frmMain::hasConfigurationWizard() const
+void frmMain::ShowTip()
 {
-    // The configuration wizard is not part of this build yet.
-    return false;
+    frmTip tip(m_session, Tips::filePath(), this);
+    tip.exec();
 }
 
-void frmMain::startConfigurationWizard() {}
+void frmMain::startConfigurationWizard()
+{
+    // Through the menu command, so through the password gate.
+    action(QStringLiteral("mnuToolsConfigWizard"))->trigger();
+}
 
 void frmMain::SetupToolbar(int screenWidth)
 {
@@ -556,9 +568,7 @@ void frmMain::FirstRun()
         startConfigurationWizard();
         return;
     }
-    // Offering a wizard that cannot start yet would only mislead.
-    if (hasConfigurationWizard() &&
-        prompter.confirm(QStringLiteral("Would you like to run the 'Configuration Wizard' now?")))
+    if (prompter.confirm(QStringLiteral("Would you like to run the 'Configuration Wizard' now?")))
         startConfigurationWizard();
 }
 

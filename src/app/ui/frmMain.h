@@ -50,6 +50,8 @@ public:
     void LoadVenues();
     // The first-start prompts.
     void FirstRun();
+    // The tip of the day.
+    void ShowTip();
 
     QAction* action(const QString& objectName) const { return m_actions.value(objectName); }
     QToolBar* toolbar() const { return m_toolbar; }
@@ -81,7 +83,6 @@ private:
     void refreshDayView();
     void showDayView();
     void showReports();
-    bool hasConfigurationWizard() const;
     void startConfigurationWizard();
 
     Session& m_session;

@@ -69,6 +69,10 @@ public:
     qint64 EditTableBlockId = -1;
     qint64 EditVenueId = -1;
     qint64 EditReferralId = -1;
+    // Configuration wizard
+    int WizardPage = 1;
+    bool WizardCancelled = false;
+    QString WizardCoverName;
     // Working copies of the settings row, shared by the settings dialog and the wizard
     int WorkDineLength = 0;
     QTime WorkEndBreakfastAt;

@@ -5,6 +5,7 @@
 #include "base/ui/ListHelpers.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/RestaurantSettings.h"
+#include "config/ui/BoundaryLists.h"
 #include "data/core/SettingsRow.h"
 
 #include <QCheckBox>
@@ -38,18 +39,6 @@ void selectOrAdd(QComboBox* list, const QVariant& value, const QString& text)
     list->setCurrentIndex(at);
 }
 
-// Both boundary lists hold the same times at the same positions.
-void fillTimes(QComboBox* list, const QVector<QTime>& times)
-{
-    for (const QTime& t : times)
-        list->addItem(MealPeriods::slotText(t), t);
-}
-
-QTime selectedTime(const QComboBox* list)
-{
-    return list->currentData().toTime();
-}
-
 } // namespace
 
 frmSettings::frmSettings(Session& session, QWidget* parent)
@@ -74,11 +63,8 @@ frmSettings::frmSettings(Session& session, QWidget* parent)
     lblMoreInfo->setText(QStringLiteral("<a href=\"help:13\">More info...</a>"));
     lblMoreInfo->setCursor(Qt::PointingHandCursor);
     buildLayout();
+    m_boundaries = new BoundaryLists(cboEndBreakfast, cboEndLunch, this);
 
-    connect(cboEndBreakfast, &QComboBox::currentIndexChanged, this,
-            [this] { keepBoundariesInOrder(cboEndBreakfast); });
-    connect(cboEndLunch, &QComboBox::currentIndexChanged, this,
-            [this] { keepBoundariesInOrder(cboEndLunch); });
     connect(chkUseVisualLayout, &QCheckBox::toggled, this, [this](bool ticked) {
         runReported(m_session, QStringLiteral("chkUseVisualLayout_Click"),
                     [&] { checkFloorPlan(ticked); });
@@ -148,22 +134,7 @@ bool frmSettings::load()
     selectOrAdd(cboDineLength, m_session.WorkDineLength,
                 MealPeriods::dineLengthText(m_session.WorkDineLength));
 
-    // A stored boundary off the quarter hours joins both lists at its place.
-    QVector<QTime> times = RestaurantSettings::boundaryTimes();
-    for (const QTime& stored : {m_session.WorkEndBreakfastAt, m_session.WorkEndLunchAt}) {
-        const QTime t(stored.hour(), stored.minute());
-        if (stored.isValid() && !times.contains(t))
-            times.insert(std::upper_bound(times.begin(), times.end(), t), t);
-    }
-    m_ordering = true;
-    fillTimes(cboEndBreakfast, times);
-    fillTimes(cboEndLunch, times);
-    const auto indexOf = [&times](const QTime& t) {
-        return int(times.indexOf(QTime(t.hour(), t.minute())));
-    };
-    cboEndBreakfast->setCurrentIndex(indexOf(m_session.WorkEndBreakfastAt));
-    cboEndLunch->setCurrentIndex(indexOf(m_session.WorkEndLunchAt));
-    m_ordering = false;
+    m_boundaries->fill(m_session.WorkEndBreakfastAt, m_session.WorkEndLunchAt);
 
     for (const int p : RestaurantSettings::percentages())
         cboPercentage->addItem(QStringLiteral("%1%").arg(p), p);
@@ -176,20 +147,6 @@ bool frmSettings::load()
     }
     chkShowSpecialOccassion->setChecked(settings.showSpecialOccassionOnResList());
     return true;
-}
-
-void frmSettings::keepBoundariesInOrder(QComboBox* changed)
-{
-    if (m_ordering || cboEndBreakfast->currentIndex() < 0 || cboEndLunch->currentIndex() < 0)
-        return;
-    m_ordering = true;
-    const QTime breakfast = selectedTime(cboEndBreakfast);
-    const QTime lunch = selectedTime(cboEndLunch);
-    if (changed == cboEndBreakfast && breakfast > lunch)
-        cboEndLunch->setCurrentIndex(cboEndBreakfast->currentIndex());
-    else if (changed == cboEndLunch && lunch < breakfast)
-        cboEndBreakfast->setCurrentIndex(cboEndLunch->currentIndex());
-    m_ordering = false;
 }
 
 void frmSettings::checkFloorPlan(bool ticked)
@@ -208,8 +165,8 @@ void frmSettings::save()
     RestaurantSettings::Values values;
     values.coverName = cboCoverName->currentText();
     values.dineLength = cboDineLength->currentData().toInt();
-    values.endBreakfastAt = selectedTime(cboEndBreakfast);
-    values.endLunchAt = selectedTime(cboEndLunch);
+    values.endBreakfastAt = m_boundaries->endBreakfast();
+    values.endLunchAt = m_boundaries->endLunch();
     RestaurantSettings::write(m_session.db(), values);
     m_session.CoverName = values.coverName;
     m_session.WorkDineLength = values.dineLength;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class BoundaryLists;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,11 +35,10 @@ public:
 private:
     void buildLayout();
     bool load();
-    void keepBoundariesInOrder(QComboBox* changed);
     void checkFloorPlan(bool ticked);
     void save();
 
     Session& m_session;
     bool m_loaded = false;
-    bool m_ordering = false;
+    BoundaryLists* m_boundaries = nullptr;
 };

@@ -1,0 +1,45 @@
+#include "app/core/Tips.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace Tips
+{
+
+QString filePath()
+{
+    QStringList places = QStandardPaths::locateAll(QStandardPaths::AppDataLocation, FileName,
+                                                   QStandardPaths::LocateFile);
+    places << QDir(QCoreApplication::applicationDirPath()).filePath(FileName);
+    for (const QString& place : places) {
+        if (QFile::exists(place))
+            return place;
+    }
+    return QStringLiteral(":/tips/") + FileName;
+}
+
+std::optional<QStringList> load(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    QStringList tips;
+    while (!in.atEnd())
+        tips << in.readLine();
+    return tips;
+}
+
+int next(int current, int count)
+{
+    const int n = current + 1;
+    return n > count ? 1 : n;
+}
+
+} // namespace Tips
