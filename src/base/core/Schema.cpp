@@ -80,7 +80,8 @@ QStringList schemaStatements()
                QStringLiteral(
                    "CREATE TABLE settings (covername TEXT NOT NULL, dinelength INTEGER NOT NULL, "
                    "endbreakfastat TEXT NOT NULL, endlunchat TEXT NOT NULL)"),
-               QStringLiteral("CREATE TABLE visuallayoutsettings (filename TEXT)"),
+               // The floor plan's picture is kept in the book beside its file name.
+               QStringLiteral("CREATE TABLE visuallayoutsettings (filename TEXT, picture BLOB)"),
                QStringLiteral("CREATE TABLE visuallayout (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
                               "tableid INTEGER NOT NULL REFERENCES [table](ID), [top] INTEGER, "
                               "[left] INTEGER, "
@@ -259,6 +260,8 @@ QStringList upgradeStatements(int fromVersion)
     switch (fromVersion) {
     case 1:
         return bookingGuardStatements();
+    case 2:
+        return {QStringLiteral("ALTER TABLE visuallayoutsettings ADD COLUMN picture BLOB")};
     default:
         return {};
     }
