@@ -7,6 +7,7 @@
 #include "config/ui/frmAssignTableBlocks.h"
 #include "config/ui/frmConfigTables.h"
 #include "config/ui/frmTableBlock.h"
+#include "floorplan/ui/frmFloorPlanEditor.h"
 
 #include <QAction>
 
@@ -35,6 +36,7 @@ void connectConfigCommands(frmMain& main)
     connectGuarded<frmConfigTables>(main, "mnuConfigTables");
     connectGuarded<frmTableBlock>(main, "mnuToolsConfigTableBlocks");
     connectGuarded<frmAssignTableBlocks>(main, "mnuToolsAssignTableBlocks");
+    connectGuarded<frmFloorPlanEditor>(main, "mnuToolsConfigFloorPlan");
     if (QAction* a = main.action(QStringLiteral("mnuToolsAddConfigPass")))
         QObject::connect(a, &QAction::triggered, &main, [&main] {
             frmAdminPassword dialog(main.session(), &main);
