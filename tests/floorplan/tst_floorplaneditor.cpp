@@ -83,7 +83,7 @@ void TestFloorPlanEditor::cleanup()
 
 QString TestFloorPlanEditor::writeFile(const QString& name, const QByteArray& bytes) const
 {
-    const QString path = ts->dir() + QLatin1Char('/') + name;
+    QString path = ts->dir() + QLatin1Char('/') + name;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);

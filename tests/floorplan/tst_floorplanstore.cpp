@@ -154,10 +154,10 @@ void TestFloorPlanStore::pointPicksFirstAvailableOutline()
     const Rect b{150, 150, 300, 300};
     const Rect upsideDown{200, 100, 100, 200};
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         QVector<TableEntry> entries;
         QPoint point;
-        int expected;
+        int expected = -1;
     };
     const TableEntry freeA{1, QStringLiteral("A"), true, false, {a}};
     const TableEntry freeB{2, QStringLiteral("B"), true, false, {b}};

@@ -142,11 +142,13 @@ void frmVisualLayout::Setup()
     m_hover = -1;
     try {
         const auto plan = FloorPlan::readStoredPlan(m_session.db());
-        if (!plan || !plan->isInstalled())
-            return showNoFloorPlan();
-        const QImage picture = readPicture(FloorPlan::pictureBytes(*plan, m_input.programFolder));
-        if (picture.isNull())
-            return showNoFloorPlan();
+        // No row, no picture named or stored, a missing file or one that is not a picture.
+        const QImage picture =
+            plan ? readPicture(FloorPlan::pictureBytes(*plan, m_input.programFolder)) : QImage();
+        if (picture.isNull()) {
+            showNoFloorPlan();
+            return;
+        }
         picFore->setPicture(picture);
         m_hasPlan = true;
         sizeToPicture();
