@@ -312,8 +312,9 @@ void TestVisualLayout::scrollBarsFollowTheWindow()
 void TestVisualLayout::checkAvailabilityOpensTheFloorPlan_data()
 {
     QTest::addColumn<bool>("pickT2");
-    QTest::newRow("T2 picked") << true;
-    QTest::newRow("nothing picked") << false;
+    QTest::newRow("T2 added") << true;
+    // OK with no blue table removes every assignment and opens no customer search.
+    QTest::newRow("T1 dropped, nothing picked") << false;
 }
 
 void TestVisualLayout::checkAvailabilityOpensTheFloorPlan()
@@ -330,6 +331,7 @@ void TestVisualLayout::checkAvailabilityOpensTheFloorPlan()
     const qint64 id = ts->session().CurrentReservationId;
     SelectListItemByText(form->cboResTime, QStringLiteral("7:00 PM"));
     SelectListItemByText(form->cboResDineLength, QStringLiteral("90 minutes"));
+    Fixture::assignTable(ts->db(), id, t[0]);
 
     DialogScript script;
     QStringList states;
@@ -338,15 +340,15 @@ void TestVisualLayout::checkAvailabilityOpensTheFloorPlan()
         QVERIFY(dialog);
         for (const auto& e : dialog->entries())
             states << QString::fromLatin1(e.selected ? "S" : e.available ? "G" : "R");
-        if (pickT2)
-            clickAtTwips(dialog->picFore, centreOf(PlanFixture::T2Pixels));
+        const QRect table = pickT2 ? PlanFixture::T2Pixels : PlanFixture::T1Pixels;
+        clickAtTwips(dialog->picFore, centreOf(table));
         dialog->cmdOK->click();
     });
     form->cmdResCheckAvailability->click();
     QVERIFY(script.done());
     // The stay the form shows: 7:00 PM to 8:30 PM clashes with T3's 7:30 PM.
-    QCOMPARE(states.join(QString()), QStringLiteral("GGRGR"));
-    QCOMPARE(assigned(id), pickT2 ? QVector<qint64>{t[1]} : QVector<qint64>{});
+    QCOMPARE(states.join(QString()), QStringLiteral("SGRGR"));
+    QCOMPARE(assigned(id), pickT2 ? (QVector<qint64>{t[0], t[1]}) : QVector<qint64>{});
     QCOMPARE(form->picResCustSearch->isVisible(), pickT2);
     QVERIFY(!form->cboResDineLength->isEnabled());
     QVERIFY(!form->cboResVenue->isEnabled());
