@@ -161,6 +161,7 @@ void TestFrmMain::menus_data()
                                           QStringLiteral("-"),
                                           QStringLiteral("Configure Table &Blocks...|"),
                                           QStringLiteral("&Assign Table Blocks...|"),
+                                          QStringLiteral("Configure Floor &Plan...|"),
                                           QStringLiteral("-"),
                                           QStringLiteral("Add Configuration &Password...|"),
                                           QStringLiteral("-"),

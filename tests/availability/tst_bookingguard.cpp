@@ -218,6 +218,8 @@ void TestBookingGuard::olderBookGetsTheGuards()
         db.open(path);
         for (const QString& name : bookingGuardNames())
             db.execute(QStringLiteral("DROP TRIGGER %1").arg(name));
+        // Nor had a book of version 2 a place for the floor plan's picture.
+        db.execute(QStringLiteral("ALTER TABLE visuallayoutsettings DROP COLUMN picture"));
         db.execute(QStringLiteral("PRAGMA user_version = 2"));
     }
     Database db;

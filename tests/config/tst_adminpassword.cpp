@@ -115,6 +115,8 @@ void TestAdminPassword::guardedCommandsOpenAtOnceWithoutPassword_data()
                                   << "frmTableBlock";
     QTest::newRow("assign") << "mnuToolsAssignTableBlocks"
                             << "frmAssignTableBlocks";
+    QTest::newRow("floor plan") << "mnuToolsConfigFloorPlan"
+                                << "frmFloorPlanEditor";
     QTest::newRow("password, never guarded") << "mnuToolsAddConfigPass"
                                              << "frmAdminPassword";
 }

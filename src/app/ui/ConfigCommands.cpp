@@ -12,6 +12,7 @@
 #include "config/ui/frmConfigTables.h"
 #include "config/ui/frmSettings.h"
 #include "config/ui/frmTableBlock.h"
+#include "floorplan/ui/frmFloorPlanEditor.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
 
@@ -97,6 +98,7 @@ void connectConfigCommands(frmMain& main)
     connectGuarded(main, "mnuToolsConfigVenues", showVenues);
     connectGuarded(main, "mnuToolsConfigTableBlocks", showDialog<frmTableBlock>);
     connectGuarded(main, "mnuToolsAssignTableBlocks", showDialog<frmAssignTableBlocks>);
+    connectGuarded(main, "mnuToolsConfigFloorPlan", showDialog<frmFloorPlanEditor>);
     if (QAction* a = main.action(QStringLiteral("mnuToolsAddConfigPass")))
         QObject::connect(a, &QAction::triggered, &main, [&main] {
             frmAdminPassword dialog(main.session(), &main);

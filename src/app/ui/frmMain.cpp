@@ -180,6 +180,7 @@ void frmMain::buildMenus()
     tools->addSeparator();
     addItem(tools, "mnuToolsConfigTableBlocks", QStringLiteral("Configure Table &Blocks..."));
     addItem(tools, "mnuToolsAssignTableBlocks", QStringLiteral("&Assign Table Blocks..."));
+    addItem(tools, "mnuToolsConfigFloorPlan", QStringLiteral("Configure Floor &Plan..."));
     tools->addSeparator();
     addItem(tools, "mnuToolsAddConfigPass", QStringLiteral("Add Configuration &Password..."));
     tools->addSeparator();

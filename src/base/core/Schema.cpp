@@ -162,6 +162,9 @@ QStringList upgradeStatements(int version)
     }
     if (version == 3)
         statements << bookingGuardStatements();
+    // The floor plan's picture is kept in the book beside its file name.
+    if (version == 4)
+        statements << QStringLiteral("ALTER TABLE visuallayoutsettings ADD COLUMN picture BLOB");
     return statements;
 }
 

@@ -1,6 +1,7 @@
 #include "config/core/RestaurantSettings.h"
 
 #include "data/core/Values.h"
+#include "floorplan/core/FloorPlan.h"
 
 namespace RestaurantSettings
 {
@@ -47,8 +48,8 @@ void write(const Database& db, const Values& values)
 
 bool hasFloorPlan(const Database& db)
 {
-    return !NullToText(db.scalar(QStringLiteral("SELECT filename FROM visuallayoutsettings")))
-                .isEmpty();
+    const auto plan = FloorPlan::readStoredPlan(db);
+    return plan && plan->isInstalled();
 }
 
 } // namespace RestaurantSettings

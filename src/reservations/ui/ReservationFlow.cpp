@@ -9,6 +9,7 @@
 #include "data/core/Lookups.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
+#include "floorplan/ui/frmVisualLayout.h"
 #include "reservations/core/NewReservation.h"
 #include "reservations/core/ServiceStatus.h"
 #include "reservations/ui/DayViewPanel.h"
@@ -162,27 +163,45 @@ void ReservationFlow::CreateNewReservation(qint64 userId, qint64 venueId, const 
 
 void ReservationFlow::CheckAvailability()
 {
-    // The floor plan is not part of this build, so both settings choose from the list.
     runReported(m_session, QStringLiteral("cmdResCheckAvailability_Click"), [this] {
-        frmAvailableTables::Input input;
-        input.reservationId = m_session.CurrentReservationId;
-        input.venueId = selectedItemData(m_form.cboResVenue, -1);
-        input.date = m_form.dtResDate->date();
-        input.slot = m_form.selectedSlot();
-        input.period = m_form.cboResTimeOfDay->currentText();
-        input.dineMinutes = m_form.selectedDineLength();
-        input.coversRequired = m_form.txtResNoOfCovers->text();
-        input.coverName = m_session.CoverName;
-        frmAvailableTables dialog(m_session, input, &m_window);
-        if (dialog.exec() != QDialog::Accepted)
+        const int added =
+            m_session.settings().useVisualLayout() ? pickOnFloorPlan() : pickFromList();
+        if (added < 0)
             return;
-        if (m_session.CurrentScreen != 3 && dialog.tablesAdded() > 0) {
+        if (m_session.CurrentScreen != 3 && added > 0) {
             m_form.picResCustSearch->setVisible(true);
             m_form.txtResCustomerSearch->setFocus();
         }
         m_form.cboResDineLength->setEnabled(false);
         m_form.cboResVenue->setEnabled(false);
     });
+}
+
+int ReservationFlow::pickFromList()
+{
+    frmAvailableTables::Input input;
+    input.reservationId = m_session.CurrentReservationId;
+    input.venueId = selectedItemData(m_form.cboResVenue, -1);
+    input.date = m_form.dtResDate->date();
+    input.slot = m_form.selectedSlot();
+    input.period = m_form.cboResTimeOfDay->currentText();
+    input.dineMinutes = m_form.selectedDineLength();
+    input.coversRequired = m_form.txtResNoOfCovers->text();
+    input.coverName = m_session.CoverName;
+    frmAvailableTables dialog(m_session, input, &m_window);
+    return dialog.exec() == QDialog::Accepted ? dialog.tablesAdded() : -1;
+}
+
+int ReservationFlow::pickOnFloorPlan()
+{
+    frmVisualLayout::Input input;
+    input.reservationId = m_session.CurrentReservationId;
+    input.venueId = selectedItemData(m_form.cboResVenue, -1);
+    input.date = m_form.dtResDate->date();
+    input.slot = m_form.selectedSlot();
+    input.dineMinutes = m_form.selectedDineLength();
+    frmVisualLayout dialog(m_session, input, &m_window);
+    return dialog.exec() == QDialog::Accepted ? dialog.tablesAdded() : -1;
 }
 
 void ReservationFlow::CancelReservation()

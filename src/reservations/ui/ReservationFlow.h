@@ -56,6 +56,9 @@ private:
     // The selected reservation of the day view; 0 when none.
     qint64 selectedReservation() const;
     void returnToDayView();
+    // The tables dialogs: the number of tables stored by OK, -1 when cancelled.
+    int pickFromList();
+    int pickOnFloorPlan();
 
     Session& m_session;
     QWidget& m_window;
