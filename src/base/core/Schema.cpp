@@ -51,6 +51,7 @@ QStringList schemaStatements()
                    "price INTEGER NOT NULL DEFAULT 0, takenby TEXT, "
                    "VenueID INTEGER REFERENCES Venue(ID))"),
                QStringLiteral("CREATE INDEX ReservationStart ON Reservation (ReservationDate)"),
+               reservationTotalsIndex(),
                // The longest stay in the book, read from the index, bounds the conflict test's
                // search.
                QStringLiteral("CREATE INDEX ReservationLength ON Reservation "
@@ -254,11 +255,21 @@ QStringList bookingGuardStatements()
             assignmentGuard(names[1], QStringLiteral("UPDATE OF ReservationID, TableID")), stay};
 }
 
+QString reservationTotalsIndex()
+{
+    // The reports total every day of the book by status and guests from this index alone,
+    // without reading the table.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS ReservationTotals ON Reservation ("
+                          "ReservationDate, ReservationStatusID, NoGuests)");
+}
+
 QStringList upgradeStatements(int fromVersion)
 {
     switch (fromVersion) {
     case 1:
         return bookingGuardStatements();
+    case 2:
+        return {reservationTotalsIndex()};
     default:
         return {};
     }

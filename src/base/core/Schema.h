@@ -15,6 +15,8 @@ QVector<FirstRow> firstRows();
 
 // Statements that bring a book of the given version to the next one.
 QStringList upgradeStatements(int fromVersion);
+// The covering index of the reports' totals per day (version 3).
+QString reservationTotalsIndex();
 
 // The guards against double booking: triggers that refuse, in the writing statement's own
 // transaction, any write that would leave two live reservations (neither cancelled nor
