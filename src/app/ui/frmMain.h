@@ -81,6 +81,7 @@ private:
     void refreshDayView();
     void showDayView();
     void showReports();
+    void showReportChart(int chart);
     bool hasConfigurationWizard() const;
     void startConfigurationWizard();
 
