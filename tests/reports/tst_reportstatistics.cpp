@@ -61,6 +61,7 @@ private slots:
     void lastYearOn29February();
     void placeholderNeverRecurs();
     void statementsDoNotGrowWithTheBook();
+    void olderBookGetsTheTotalsIndex();
 
 private:
     Figures compute(const QDateTime& now) const;
@@ -338,6 +339,23 @@ void TestReportStatistics::statementsDoNotGrowWithTheBook()
     db.resetStatementCount();
     compute(at(QDate(2026, 6, 17), 19));
     QCOMPARE(db.statementCount(), small);
+}
+
+void TestReportStatistics::olderBookGetsTheTotalsIndex()
+{
+    const QString path = m_ts->dir() + QStringLiteral("/version2.mdb");
+    const QString probe =
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ReservationTotals'");
+    {
+        Database db;
+        db.open(path);
+        db.execute(QStringLiteral("DROP INDEX ReservationTotals"));
+        db.execute(QStringLiteral("PRAGMA user_version = 2"));
+    }
+    Database db;
+    QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+    QCOMPARE(db.schemaVersion(), Database::SchemaVersion);
+    QCOMPARE(db.scalar(probe).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestReportStatistics)
