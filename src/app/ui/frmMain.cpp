@@ -16,6 +16,7 @@
 #include "customers/ui/CustomerProfilePanel.h"
 #include "data/core/Lookups.h"
 #include "data/core/SettingsRow.h"
+#include "reports/core/ReportCharts.h"
 #include "reports/ui/ReportsPanel.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationEditor.h"
@@ -241,10 +242,15 @@ void frmMain::connectCommands()
                 &frmMain::showDayView);
     connect(action(QStringLiteral("mnuToolsRefresh")), &QAction::triggered, this,
             &frmMain::refreshDayView);
-    for (const char* name :
-         {"ViewReports", "mnuReportsRefThisMonth", "mnuReportsActThisMonth", "mnuReportActivity"})
+    connect(action(QStringLiteral("ViewReports")), &QAction::triggered, this,
+            &frmMain::showReports);
+    const std::pair<const char*, int> reportItems[] = {
+        {"mnuReportsRefThisMonth", ReportCharts::ReferralsThisMonth},
+        {"mnuReportsActThisMonth", ReportCharts::ReservationsThisMonth},
+        {"mnuReportActivity", ReportCharts::ReservationsPerMonth}};
+    for (const auto& [name, chart] : reportItems)
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-                &frmMain::showReports);
+                [this, chart = chart] { showReportChart(chart); });
 
     // The help window has no topics dialog of its own: index and search start at the contents.
     connect(action(QStringLiteral("mnuHelpContents")), &QAction::triggered, this,
@@ -335,7 +341,13 @@ void frmMain::showDayView()
 
 void frmMain::showReports()
 {
-    // Statistics and charts fill this screen once they exist.
+    m_reports->ViewReports();
+    ShowScreen(5);
+}
+
+void frmMain::showReportChart(int chart)
+{
+    m_reports->ShowChart(chart);
     ShowScreen(5);
 }
 

@@ -83,6 +83,7 @@ private:
     void refreshDayView();
     void showDayView();
     void showReports();
+    void showReportChart(int chart);
     void startConfigurationWizard();
 
     Session& m_session;

@@ -165,6 +165,12 @@ QStringList upgradeStatements(int version)
     // The floor plan's picture is kept in the book beside its file name.
     if (version == 4)
         statements << QStringLiteral("ALTER TABLE visuallayoutsettings ADD COLUMN picture BLOB");
+    // The reports total every day of the book by status and guests from this index alone,
+    // without reading the table.
+    if (version == 5)
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ReservationTotals ON "
+                                     "Reservation (ReservationDate, ReservationStatusID, "
+                                     "NoGuests)");
     return statements;
 }
 

@@ -1,0 +1,182 @@
+#include "reports/core/ReportCharts.h"
+
+#include "data/core/Values.h"
+#include "reports/core/ReportStatistics.h"
+
+#include <QHash>
+
+namespace ReportCharts
+{
+
+namespace
+{
+
+constexpr int CancelledStatus = 5;
+
+struct Span {
+    QDate first;
+    QDate last;
+    QVariantList binds() const
+    {
+        return {first.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                last.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")};
+    }
+};
+
+Span monthOf(const QDate& today)
+{
+    const QDate first(today.year(), today.month(), 1);
+    return {first, first.addDays(ReportStatistics::DaysInMonth(first) - 1)};
+}
+
+QStringList dayLabels(const Span& month, const QLocale& locale)
+{
+    QStringList labels;
+    for (QDate d = month.first; d <= month.last; d = d.addDays(1))
+        labels << locale.toString(d, QLocale::ShortFormat);
+    return labels;
+}
+
+// Live reservations or their guests per day of the month.
+ChartData perDay(const Database& db, const Span& month, bool guests, const QLocale& locale)
+{
+    ChartData data;
+    data.categories = dayLabels(month, locale);
+    Series series;
+    series.values.fill(0, data.categories.size());
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT substr(ReservationDate, 1, 10) AS day, %1 "
+                       "FROM Reservation WHERE ReservationStatusID <> ? AND "
+                       "ReservationDate BETWEEN ? AND ? GROUP BY day")
+            .arg(guests ? QStringLiteral("ifnull(sum(NoGuests), 0)") : QStringLiteral("count(*)")),
+        QVariantList{CancelledStatus} + month.binds());
+    while (q.next()) {
+        const qint64 i = month.first.daysTo(QDate::fromString(q.value(0).toString(), Qt::ISODate));
+        if (i >= 0 && i < series.values.size())
+            series.values[i] = q.value(1).toLongLong();
+    }
+    data.series << series;
+    return data;
+}
+
+// One series per referral, in the referral list's order: the live reservations of each day
+// whose customer came through it.
+ChartData referralsPerDay(const Database& db, const Span& month, const QLocale& locale)
+{
+    ChartData data;
+    data.legend = true;
+    data.categories = dayLabels(month, locale);
+    QHash<qint64, int> seriesOf;
+    QSqlQuery referrals = db.query(QStringLiteral("SELECT ID, Name FROM Referral ORDER BY ID"));
+    while (referrals.next()) {
+        seriesOf.insert(referrals.value(0).toLongLong(), data.series.size());
+        Series s;
+        s.label = NullToText(referrals.value(1));
+        s.values.fill(0, data.categories.size());
+        data.series << s;
+    }
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT c.ReferralID, substr(r.ReservationDate, 1, 10) AS day, count(*) "
+                       "FROM Reservation r JOIN Customer c ON c.ID = r.CustomerID WHERE "
+                       "r.ReservationStatusID <> ? AND r.ReservationDate BETWEEN ? AND ? "
+                       "GROUP BY c.ReferralID, day"),
+        QVariantList{CancelledStatus} + month.binds());
+    while (q.next()) {
+        const auto s = seriesOf.constFind(q.value(0).toLongLong());
+        const qint64 i = month.first.daysTo(QDate::fromString(q.value(1).toString(), Qt::ISODate));
+        if (s != seriesOf.constEnd() && i >= 0 && i < data.categories.size())
+            data.series[*s].values[i] = q.value(2).toLongLong();
+    }
+    return data;
+}
+
+// The twelve months that end with this one. Each month is counted from its own range of the
+// covering index, which costs less than sorting a year of reservations to group them.
+ChartData perMonth(const Database& db, const QDate& today, const QLocale& locale)
+{
+    constexpr int Months = 12;
+    const QDate firstMonth = QDate(today.year(), today.month(), 1).addMonths(1 - Months);
+    ChartData data;
+    Series series;
+    for (int i = 0; i < Months; ++i)
+        data.categories << locale.toString(firstMonth.addMonths(i), QStringLiteral("MMM-yyyy"));
+    series.values.fill(0, Months);
+    QSqlQuery q = db.query(
+        QStringLiteral("WITH RECURSIVE months(i, first) AS (SELECT 0, ? UNION ALL SELECT i + 1, "
+                       "date(first, '+1 month') FROM months WHERE i + 1 < ?) SELECT i, (SELECT "
+                       "count(*) FROM Reservation WHERE ReservationStatusID <> ? AND "
+                       "ReservationDate >= first AND ReservationDate < date(first, '+1 month')) "
+                       "FROM months"),
+        {firstMonth.toString(Qt::ISODate), Months, CancelledStatus});
+    while (q.next()) {
+        const int i = q.value(0).toInt();
+        if (i >= 0 && i < Months)
+            series.values[i] = q.value(1).toLongLong();
+    }
+    data.series << series;
+    return data;
+}
+
+} // namespace
+
+const QStringList& chartNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Reservations this month"), QStringLiteral("Referrals this month"),
+        QStringLiteral("Reservations per month"), QStringLiteral("Guests this month")};
+    return names;
+}
+
+const QStringList& styleNames()
+{
+    static const QStringList names = {QStringLiteral("3D Bar"),  QStringLiteral("2D Bar"),
+                                      QStringLiteral("3D Line"), QStringLiteral("2D Line"),
+                                      QStringLiteral("3D Area"), QStringLiteral("2D Area"),
+                                      QStringLiteral("3D Step"), QStringLiteral("2D Step")};
+    return names;
+}
+
+Kind kindOf(int style)
+{
+    switch (style / 2) {
+    case 1:
+        return Kind::Line;
+    case 2:
+        return Kind::Area;
+    case 3:
+        return Kind::Step;
+    default:
+        return Kind::Bar;
+    }
+}
+
+bool hasDepth(int style)
+{
+    return style % 2 == 0;
+}
+
+std::optional<ChartData> load(const Database& db, int chart, const QDate& today,
+                              const QLocale& locale)
+{
+    std::optional<ChartData> data;
+    switch (chart) {
+    case ReservationsThisMonth:
+        data = perDay(db, monthOf(today), false, locale);
+        break;
+    case ReferralsThisMonth:
+        data = referralsPerDay(db, monthOf(today), locale);
+        break;
+    case ReservationsPerMonth:
+        data = perMonth(db, today, locale);
+        break;
+    case GuestsThisMonth:
+        data = perDay(db, monthOf(today), true, locale);
+        break;
+    default:
+        return std::nullopt;
+    }
+    data->chart = chart;
+    return data;
+}
+
+} // namespace ReportCharts
