@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libqt6sql6-sqlite
   libbenchmark-dev libsodium-dev fonts-dejavu-core tzdata
+  # The tests read the exports back with Python's csv module and python3-icalendar.
+  python3 python3-icalendar
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -115,11 +115,15 @@ void TestFrmMain::menus_data()
     QTest::newRow("File") << QStringLiteral("&File")
                           << QStringList{QStringLiteral("Export &Reservations...|"),
                                          QStringLiteral("Export &Customers...|"),
+                                         QStringLiteral("Export &Calendar...|"),
                                          QStringLiteral("-"),
                                          QStringLiteral("Page &Setup...|"),
                                          QStringLiteral("&Print...|"),
                                          QStringLiteral("Print &Reservation...|"),
                                          QStringLiteral("Print &Displayed Reservations...|Ctrl+P"),
+                                         QStringLiteral("Print Reservation to Printer or PDF...|"),
+                                         QStringLiteral(
+                                             "Print Displayed Reservations to Printer or PDF...|"),
                                          QStringLiteral("-"),
                                          QStringLiteral("&Backup Database...|"),
                                          QStringLiteral("-"),

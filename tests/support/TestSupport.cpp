@@ -4,6 +4,7 @@
 #include "data/core/Values.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QSettings>
 
 Prompter::Answer ScriptedPrompter::ask(Icon icon, const QString& text, Buttons buttons,
@@ -23,6 +24,42 @@ QStringList ScriptedPrompter::texts() const
     for (const auto& r : shown)
         t << r.text;
     return t;
+}
+
+bool ScriptedPrinter::pageSetup()
+{
+    ++pageSetupsShown;
+    if (m_pageSetups.empty())
+        return true;
+    const bool accepted = m_pageSetups.front();
+    m_pageSetups.pop_front();
+    return accepted;
+}
+
+Printer::Result ScriptedPrinter::next()
+{
+    ++printDialogsShown;
+    if (m_results.empty())
+        return Result::Printed;
+    const Result r = m_results.front();
+    m_results.pop_front();
+    return r;
+}
+
+Printer::Result ScriptedPrinter::printPicture(const QImage& picture)
+{
+    const Result r = next();
+    if (r == Result::Printed)
+        pictures << picture;
+    return r;
+}
+
+Printer::Result ScriptedPrinter::printText(const QString& text)
+{
+    const Result r = next();
+    if (r == Result::Printed)
+        texts << text;
+    return r;
 }
 
 void isolateSettings(const QString& folder)
@@ -50,6 +87,9 @@ TestSession::TestSession(const QDateTime& now)
     auto h = std::make_unique<RecordingHelp>();
     help = h.get();
     m_session->setHelp(std::move(h));
+    auto pr = std::make_unique<ScriptedPrinter>();
+    printer = pr.get();
+    m_session->setPrinter(std::move(pr));
     m_session->settings().setDbPath(m_dir.path() + QStringLiteral("/"));
 }
 
@@ -135,6 +175,23 @@ int doubleBookings(const Database& db)
 }
 
 } // namespace Check
+
+PythonRun runPython(const QString& script, const QStringList& args)
+{
+    PythonRun run;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{QStringLiteral("-c"), script} + args);
+    if (!python.waitForFinished(60000)) {
+        run.failure = QStringLiteral("python3 did not run: ") + python.errorString();
+        return run;
+    }
+    run.output = python.readAllStandardOutput();
+    run.ok = python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    if (!run.ok)
+        run.failure = QString::fromUtf8(python.readAllStandardError());
+    return run;
+}
 
 DialogScript::DialogScript()
 {

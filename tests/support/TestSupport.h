@@ -3,6 +3,7 @@
 #include "base/core/Session.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -84,6 +85,28 @@ public:
     QList<int> topics;
 };
 
+// Stands in for the printer and its dialogs: answers from a script (Printed when it is empty)
+// and keeps what it was given to print.
+class ScriptedPrinter : public Printer
+{
+public:
+    bool pageSetup() override;
+    Result printPicture(const QImage& picture) override;
+    Result printText(const QString& text) override;
+    void setNextResult(Result result) { m_results.push_back(result); }
+    void setNextPageSetup(bool accepted) { m_pageSetups.push_back(accepted); }
+
+    int pageSetupsShown = 0;
+    int printDialogsShown = 0;
+    QList<QImage> pictures;
+    QStringList texts;
+
+private:
+    Result next();
+    std::deque<Result> m_results;
+    std::deque<bool> m_pageSetups;
+};
+
 // A session on a fresh database in a temporary folder, with every seam scripted. Settings go
 // to the same temporary folder.
 class TestSession
@@ -100,6 +123,7 @@ public:
     RecordingShell* shell = nullptr;
     ScriptedFileDialogs* files = nullptr;
     RecordingHelp* help = nullptr;
+    ScriptedPrinter* printer = nullptr;
 
     // Opens (creating) db.mdb in the temporary folder and points DBPath at it.
     void openDatabase();
@@ -132,6 +156,16 @@ namespace Check
 // over stays that touch or overlap; written apart from the program's own conflict test.
 int doubleBookings(const Database& db);
 } // namespace Check
+
+// Runs a script with Debian's Python (where the packages that scripts/setup.sh installs live),
+// for readers written apart from the program: the script's standard output, or a failure
+// that names what went wrong.
+struct PythonRun {
+    bool ok = false;
+    QByteArray output;
+    QString failure;
+};
+PythonRun runPython(const QString& script, const QStringList& args = {});
 
 // Drives the modal dialogs that open while a command runs, one step per dialog, in order.
 class DialogScript : public QObject

@@ -5,7 +5,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QImage>
+#include <QPageSetupDialog>
+#include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
 
 namespace
 {
@@ -62,6 +68,50 @@ public:
 
 private:
     QPointer<frmHelp> m_window;
+};
+
+// One printer for the run: the page set-up chosen on it holds for every print after.
+class DesktopPrinter : public Printer
+{
+public:
+    bool pageSetup() override
+    {
+        QPageSetupDialog dialog(&m_printer, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    Result printPicture(const QImage& picture) override
+    {
+        if (!choose())
+            return Result::Cancelled;
+        QPainter painter;
+        if (picture.isNull() || !painter.begin(&m_printer))
+            return Result::Failed;
+        // At the top left, as large as the page allows without changing its shape.
+        const QRect page = painter.viewport();
+        const QSize size = picture.size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(page.topLeft(), size), picture);
+        return painter.end() ? Result::Printed : Result::Failed;
+    }
+
+    Result printText(const QString& text) override
+    {
+        if (!choose())
+            return Result::Cancelled;
+        QTextDocument document;
+        document.setPlainText(text);
+        document.print(&m_printer);
+        return m_printer.printerState() == QPrinter::Error ? Result::Failed : Result::Printed;
+    }
+
+private:
+    bool choose()
+    {
+        QPrintDialog dialog(&m_printer, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    QPrinter m_printer{QPrinter::HighResolution};
 };
 
 } // namespace
@@ -127,4 +177,6 @@ void installDesktopSeams(Session& session)
         session.setFileDialogs(std::make_unique<DesktopFileDialogs>());
     if (!session.hasHelp())
         session.setHelp(std::make_unique<HelpWindowViewer>());
+    if (!session.hasPrinter())
+        session.setPrinter(std::make_unique<DesktopPrinter>());
 }

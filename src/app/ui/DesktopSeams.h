@@ -7,7 +7,7 @@
 class QWidget;
 
 // The real desktop behind every seam not yet filled: message boxes, file dialogs, the shell,
-// the help window.
+// the help window, the printer.
 void installDesktopSeams(Session& session);
 
 class MessageBoxPrompter : public Prompter

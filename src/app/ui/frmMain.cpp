@@ -6,6 +6,7 @@
 #include "app/ui/ConfigCommands.h"
 #include "app/ui/CustomerCommands.h"
 #include "app/ui/DesktopSeams.h"
+#include "app/ui/OutputCommands.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmTip.h"
 #include "base/core/Session.h"
@@ -116,12 +117,17 @@ void frmMain::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     addItem(file, "mnuFileExportReservations", QStringLiteral("Export &Reservations..."));
     addItem(file, "mnuFileExportCustomers", QStringLiteral("Export &Customers..."));
+    addItem(file, "mnuFileExportCalendar", QStringLiteral("Export &Calendar..."));
     file->addSeparator();
     addItem(file, "mnuFilePageSetup", QStringLiteral("Page &Setup..."));
     addItem(file, "mnuFilePrint", QStringLiteral("&Print..."));
     addItem(file, "mnuFilePrintReservation", QStringLiteral("Print &Reservation..."));
     addItem(file, "mnuFilePrintTodayRes", QStringLiteral("Print &Displayed Reservations..."),
             QKeySequence(QStringLiteral("Ctrl+P")));
+    addItem(file, "mnuFilePrintReservationDirect",
+            QStringLiteral("Print Reservation to Printer or PDF..."));
+    addItem(file, "mnuFilePrintTodayResDirect",
+            QStringLiteral("Print Displayed Reservations to Printer or PDF..."));
     file->addSeparator();
     addItem(file, "mnuFileBackup", QStringLiteral("&Backup Database..."));
     file->addSeparator();
@@ -283,6 +289,7 @@ void frmMain::connectCommands()
             [this] { clearFocused(); });
     connectCustomerCommands(*this);
     connectConfigCommands(*this);
+    connectOutputCommands(*this);
 }
 
 namespace

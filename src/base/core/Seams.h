@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+class QImage;
+
 // Everything interactive or environmental goes through these, so tests can stand in for the
 // person and the desktop.
 
@@ -59,4 +61,19 @@ class HelpViewer
 public:
     virtual ~HelpViewer() = default;
     virtual void showTopic(int context) = 0;
+};
+
+// The program's current printer: the page set-up chosen on it holds for the prints after.
+class Printer
+{
+public:
+    enum class Result { Printed, Cancelled, Failed };
+
+    virtual ~Printer() = default;
+    // The page set-up dialog; false when the user cancels it.
+    virtual bool pageSetup() = 0;
+    // The print dialog, then the picture on one page.
+    virtual Result printPicture(const QImage& picture) = 0;
+    // The print dialog, then plain text over as many pages as it takes.
+    virtual Result printText(const QString& text) = 0;
 };

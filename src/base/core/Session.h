@@ -31,17 +31,20 @@ public:
     Shell& shell() { return *m_shell; }
     FileDialogs& fileDialogs() { return *m_fileDialogs; }
     HelpViewer& help() { return *m_help; }
+    Printer& printer() { return *m_printer; }
 
     void setClock(std::unique_ptr<Clock> clock) { m_clock = std::move(clock); }
     void setPrompter(std::unique_ptr<Prompter> p) { m_prompter = std::move(p); }
     void setShell(std::unique_ptr<Shell> s) { m_shell = std::move(s); }
     void setFileDialogs(std::unique_ptr<FileDialogs> f) { m_fileDialogs = std::move(f); }
     void setHelp(std::unique_ptr<HelpViewer> h) { m_help = std::move(h); }
+    void setPrinter(std::unique_ptr<Printer> p) { m_printer = std::move(p); }
     void setSettings(const Settings& settings) { m_settings = settings; }
     bool hasPrompter() const { return m_prompter != nullptr; }
     bool hasShell() const { return m_shell != nullptr; }
     bool hasFileDialogs() const { return m_fileDialogs != nullptr; }
     bool hasHelp() const { return m_help != nullptr; }
+    bool hasPrinter() const { return m_printer != nullptr; }
 
     // Reservation form
     qint64 CurrentReservationId = -1;
@@ -77,6 +80,11 @@ public:
     int WorkDineLength = 0;
     QTime WorkEndBreakfastAt;
     QTime WorkEndLunchAt;
+    // Mailing list wizard: the page to show next (1 welcome, 2 file name, 3 finish, 4 done),
+    // whether it was cancelled, and the file name last entered in this run.
+    int MailWizardPage = 2;
+    bool MailWizardCancelled = false;
+    QString MailListFileName;
 
 private:
     Database m_db;
@@ -86,4 +94,5 @@ private:
     std::unique_ptr<Shell> m_shell;
     std::unique_ptr<FileDialogs> m_fileDialogs;
     std::unique_ptr<HelpViewer> m_help;
+    std::unique_ptr<Printer> m_printer;
 };
