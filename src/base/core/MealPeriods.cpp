@@ -140,7 +140,7 @@ QDateTime nextQuarterHour(const QDateTime& when)
 {
     const QTime time = when.time();
     const int up = (15 - time.minute() % 15) % 15;
-    return wallClock(when.date(), QTime(time.hour(), time.minute())).addSecs(up * 60);
+    return wallClock(when.date(), QTime(time.hour(), time.minute())).addSecs(qint64(up) * 60);
 }
 
 Window windowOf(const QString& period, const QDate& date, const QTime& endBreakfast,
