@@ -33,6 +33,8 @@ set(CPACK_PACKAGE_HOMEPAGE_URL "https://orlenza.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The debug information stays in the build tree; the package carries the program only.
+set(CPACK_STRIP_FILES ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the QSQLITE driver that opens the
 # book and the platform plugins (xcb, wayland) that show the windows.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")

@@ -21,8 +21,5 @@ void CommandLine::apply(Settings& settings) const
     if (!m_parser.isSet(m_book))
         return;
     // Absolute, so that a later change of working folder cannot move the book.
-    QString folder = QFileInfo(m_parser.value(m_book)).absoluteFilePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    settings.setDbPathOverride(folder);
+    settings.setDbPathOverride(QFileInfo(m_parser.value(m_book)).absoluteFilePath());
 }
