@@ -40,11 +40,9 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
-
 #include <QTextEdit>
 #include <QToolBar>
 
-#include <optional>
 #include <optional>
 
 namespace
