@@ -10,6 +10,8 @@ packages=(
   libbenchmark-dev libsodium-dev fonts-dejavu-core tzdata
   # The tests read the exports back with Python's csv module and python3-icalendar.
   python3 python3-icalendar
+  # The install test validates the desktop entry and metainfo, and builds and reads the .deb.
+  desktop-file-utils appstream dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

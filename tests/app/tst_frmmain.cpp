@@ -10,12 +10,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -91,6 +94,7 @@ private slots:
     void toolbarHiddenOnSmallScreens();
     void helpWindowShowsTopics_data();
     void helpWindowShowsTopics();
+    void iconsFromTheThemeWithFallbacks();
 };
 
 void TestFrmMain::captionAndToolbar()
@@ -499,3 +503,42 @@ void TestFrmMain::helpIndexAndSearch()
 
 QTEST_MAIN(TestFrmMain)
 #include "tst_frmmain.moc"
+
+void TestFrmMain::iconsFromTheThemeWithFallbacks()
+{
+    {
+        // No theme: the style's pictures stand in.
+        MainWindow m;
+        QVERIFY(!m.window->action(QStringLiteral("mnuFileExit"))->icon().isNull());
+        QVERIFY(!m.window->action(QStringLiteral("mnuHelpContents"))->icon().isNull());
+    }
+    // A desktop theme that has two of the names: they are taken from it.
+    QTemporaryDir themes;
+    const QString dir = themes.path() + "/testtheme";
+    QVERIFY(QDir().mkpath(dir + "/16x16/actions"));
+    QFile index(dir + "/index.theme");
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=testtheme\nDirectories=16x16/actions\n\n"
+                "[16x16/actions]\nSize=16\nType=Fixed\n");
+    index.close();
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (const char* name : {"document-print", "edit-find", "x-office-calendar"})
+        QVERIFY(picture.save(dir + "/16x16/actions/" + name + ".png"));
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("testtheme"));
+    {
+        MainWindow m;
+        QCOMPARE(m.window->action(QStringLiteral("mnuFilePrint"))->icon().name(),
+                 QStringLiteral("document-print"));
+        QCOMPARE(m.window->action(QStringLiteral("mnuEditFind"))->icon().name(),
+                 QStringLiteral("edit-find"));
+        QCOMPARE(m.window->action(QStringLiteral("ViewReservations"))->icon().name(),
+                 QStringLiteral("x-office-calendar"));
+        QVERIFY(m.window->action(QStringLiteral("mnuFileExit"))->icon().name().isEmpty());
+    }
+    QIcon::setThemeName(oldTheme);
+    QIcon::setThemeSearchPaths(oldPaths);
+}

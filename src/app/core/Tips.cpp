@@ -13,7 +13,13 @@ QString filePath()
 {
     QStringList places = QStandardPaths::locateAll(QStandardPaths::AppDataLocation, FileName,
                                                    QStandardPaths::LocateFile);
-    places << QDir(QCoreApplication::applicationDirPath()).filePath(FileName);
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    places << programDir.filePath(FileName);
+#ifdef ORLENZA_DATA_FROM_BIN
+    // An installed program: the data folder of its own prefix.
+    places << QDir::cleanPath(programDir.filePath(QStringLiteral(ORLENZA_DATA_FROM_BIN)) +
+                              QLatin1Char('/') + FileName);
+#endif
     for (const QString& place : places) {
         if (QFile::exists(place))
             return place;

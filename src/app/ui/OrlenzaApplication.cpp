@@ -2,13 +2,24 @@
 
 #include "base/core/Session.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 OrlenzaApplication::OrlenzaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    setIdentity();
+    QIcon fallback;
+    fallback.addFile(QStringLiteral(":/icons/48x48/orlenza.png"));
+    fallback.addFile(QStringLiteral(":/icons/256x256/orlenza.png"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(ORLENZA_APP_ID), fallback));
+}
+
+void OrlenzaApplication::setIdentity()
+{
     setOrganizationName(QStringLiteral("Orlenza"));
     setApplicationName(QStringLiteral("Orlenza"));
     setApplicationVersion(QStringLiteral(ORLENZA_VERSION));
+    setDesktopFileName(QStringLiteral(ORLENZA_APP_ID));
 }
 
 bool OrlenzaApplication::notify(QObject* receiver, QEvent* event)

@@ -11,6 +11,9 @@ class OrlenzaApplication : public QApplication
     Q_OBJECT
 public:
     OrlenzaApplication(int& argc, char** argv);
+    // Names and version, set before any application object so that the command line can
+    // answer --version without one.
+    static void setIdentity();
     void setSession(Session* session) { m_session = session; }
     bool notify(QObject* receiver, QEvent* event) override;
 

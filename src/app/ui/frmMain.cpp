@@ -43,6 +43,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include <optional>
+
 namespace
 {
 
@@ -80,6 +82,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     }
     setCentralWidget(m_stack);
     buildMenus();
+    setMenuIcons();
     buildToolbar();
     connectCommands();
     m_flow = new ReservationFlow(session, *m_dayView, *m_reservation, *this);
@@ -205,6 +208,53 @@ void frmMain::buildMenus()
     addItem(help, "mnuHelpFeedback", QStringLiteral("Send &Feedback"));
     help->addSeparator();
     addItem(help, "mnuHelpAbout", QStringLiteral("&About..."));
+}
+
+void frmMain::setMenuIcons()
+{
+    // Freedesktop names, so that the menus match the desktop; the style's own pictures stand in
+    // where the theme lacks one. Items without a standard picture get the theme's icon or none.
+    struct Item {
+        const char* name;
+        const char* themeIcon;
+        std::optional<QStyle::StandardPixmap> fallback;
+    };
+    const Item items[] = {
+        {"mnuFileExportReservations", "document-save-as", QStyle::SP_DialogSaveButton},
+        {"mnuFileExportCustomers", "document-save-as", QStyle::SP_DialogSaveButton},
+        {"mnuFileExportCalendar", "x-office-calendar", QStyle::SP_FileDialogDetailedView},
+        {"mnuFilePageSetup", "document-page-setup", std::nullopt},
+        {"mnuFilePrint", "document-print", std::nullopt},
+        {"mnuFilePrintReservation", "document-print-preview", std::nullopt},
+        {"mnuFilePrintTodayRes", "document-print-preview", std::nullopt},
+        {"mnuFilePrintReservationDirect", "document-print", std::nullopt},
+        {"mnuFilePrintTodayResDirect", "document-print", std::nullopt},
+        {"mnuFileBackup", "document-save", QStyle::SP_DialogSaveButton},
+        {"mnuFileExit", "application-exit", QStyle::SP_DialogCloseButton},
+        {"mnuEditUndo", "edit-undo", QStyle::SP_ArrowBack},
+        {"mnuEditCut", "edit-cut", std::nullopt},
+        {"mnuEditCopy", "edit-copy", std::nullopt},
+        {"mnuEditPaste", "edit-paste", std::nullopt},
+        {"mnuEditClear", "edit-delete", QStyle::SP_TrashIcon},
+        {"mnuEditSelectAll", "edit-select-all", std::nullopt},
+        {"mnuEditFindReservation", "edit-find", QStyle::SP_FileDialogContentsView},
+        {"mnuEditFind", "edit-find", QStyle::SP_FileDialogContentsView},
+        {"mnuViewReservations", "x-office-calendar", QStyle::SP_FileDialogDetailedView},
+        {"mnuMakeReservation", "document-new", QStyle::SP_FileDialogNewFolder},
+        {"mnuCustomers", "system-users", QStyle::SP_DirHomeIcon},
+        {"mnuMailingList", "mail-message-new", std::nullopt},
+        {"mnuConfigSettings", "preferences-system", std::nullopt},
+        {"mnuToolsRefresh", "view-refresh", QStyle::SP_BrowserReload},
+        {"mnuHelpContents", "help-contents", QStyle::SP_DialogHelpButton},
+        {"mnuHelpAbout", "help-about", QStyle::SP_MessageBoxInformation},
+    };
+    for (const Item& item : items) {
+        const QString themeIcon = QString::fromLatin1(item.themeIcon);
+        action(QString::fromLatin1(item.name))
+            ->setIcon(item.fallback
+                          ? QIcon::fromTheme(themeIcon, style()->standardIcon(*item.fallback))
+                          : QIcon::fromTheme(themeIcon));
+    }
 }
 
 void frmMain::buildToolbar()

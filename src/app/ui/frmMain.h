@@ -71,6 +71,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void setMenuIcons();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut = {});
     void runLoadSteps();

@@ -1,11 +1,29 @@
 #include "app/ui/Main.h"
+#include "app/core/CommandLine.h"
 #include "app/ui/OrlenzaApplication.h"
 #include "base/core/Session.h"
 
+#include <QCoreApplication>
+
 int main(int argc, char* argv[])
 {
+    OrlenzaApplication::setIdentity();
+    CommandLine commandLine;
+    {
+        // --help and --version are answered before the window system is opened, so they
+        // work without a display.
+        QCoreApplication probe(argc, argv);
+        commandLine.parser().parse(QCoreApplication::arguments());
+        if (commandLine.parser().isSet(QStringLiteral("help")))
+            commandLine.parser().showHelp();
+        if (commandLine.parser().isSet(QStringLiteral("version")))
+            commandLine.parser().showVersion();
+    }
     OrlenzaApplication app(argc, argv);
+    // Now that Qt has taken its own options (-platform, -style...), the rest must be ours.
+    commandLine.parser().process(app);
     Session session;
+    commandLine.apply(session.settings());
     app.setSession(&session);
     const int code = Main(session);
     app.setSession(nullptr);

@@ -85,17 +85,27 @@ void Settings::setConfigFlag(const QString& key, bool value)
 
 bool Settings::hasDbPath() const
 {
-    return !configText(QStringLiteral("DBPath"), QString()).isNull();
+    return hasDbPathOverride() || !configText(QStringLiteral("DBPath"), QString()).isNull();
 }
 
 QString Settings::dbPath() const
 {
+    if (hasDbPathOverride())
+        return m_dbPathOverride;
     return configText(QStringLiteral("DBPath"), defaultDbPath());
 }
 
 void Settings::setDbPath(const QString& value)
 {
-    setConfigText(QStringLiteral("DBPath"), value);
+    if (hasDbPathOverride())
+        m_dbPathOverride = value;
+    else
+        setConfigText(QStringLiteral("DBPath"), value);
+}
+
+void Settings::setDbPathOverride(const QString& folder)
+{
+    m_dbPathOverride = folder;
 }
 
 #define ORLENZA_FLAG(getter, setter, key, fallback)                                                \

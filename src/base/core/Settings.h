@@ -14,7 +14,13 @@ public:
 
     bool hasDbPath() const;
     QString dbPath() const;
+    // While a run-only folder is set, this changes that folder and saves nothing.
     void setDbPath(const QString& value);
+
+    // The book's folder for this run only (the command line's --book): read in place of
+    // DBPath and never written to the settings.
+    void setDbPathOverride(const QString& folder);
+    bool hasDbPathOverride() const { return !m_dbPathOverride.isEmpty(); }
 
     bool firstRun() const;
     void setFirstRun(bool value);
@@ -64,4 +70,5 @@ public:
 private:
     QString m_application;
     QString m_executable;
+    QString m_dbPathOverride;
 };

@@ -1,0 +1,25 @@
+#include "app/core/CommandLine.h"
+
+#include "base/core/Settings.h"
+
+#include <QFileInfo>
+
+CommandLine::CommandLine()
+    : m_book(QStringLiteral("book"),
+             QStringLiteral("Open the book in <folder> for this run only (not saved)."),
+             QStringLiteral("folder"))
+{
+    m_parser.setApplicationDescription(
+        QStringLiteral("Orlenza keeps a restaurant's reservation book."));
+    m_parser.addHelpOption();
+    m_parser.addVersionOption();
+    m_parser.addOption(m_book);
+}
+
+void CommandLine::apply(Settings& settings) const
+{
+    if (!m_parser.isSet(m_book))
+        return;
+    // Absolute, so that a later change of working folder cannot move the book.
+    settings.setDbPathOverride(QFileInfo(m_parser.value(m_book)).absoluteFilePath());
+}

@@ -1,0 +1,87 @@
+#include "TestSupport.h"
+
+#include "app/core/CommandLine.h"
+#include "app/ui/frmMain.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+namespace
+{
+
+QString storedDbPath()
+{
+    QSettings s(QStringLiteral("Orlenza"), QStringLiteral("Orlenza"));
+    return s.value(QStringLiteral("Config/DBPath")).toString();
+}
+
+// Runs the built program with arguments and no display; returns its standard output.
+QString runProgram(const QStringList& arguments, int* exitCode)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORLENZA_EXE), arguments);
+    if (!p.waitForFinished(-1))
+        return QString();
+    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void versionWithoutADisplay()
+    {
+        int code = -1;
+        const QString out = runProgram({QStringLiteral("--version")}, &code);
+        QCOMPARE(code, 0);
+        QCOMPARE(out.trimmed(), QStringLiteral("Orlenza 1.30"));
+    }
+
+    void helpListsTheOptions()
+    {
+        int code = -1;
+        const QString out = runProgram({QStringLiteral("--help")}, &code);
+        QCOMPARE(code, 0);
+        for (const char* option : {"--help", "--version", "--book <folder>"})
+            QVERIFY2(out.contains(QLatin1String(option)), option);
+    }
+
+    void bookOpensTheGivenFolderWithoutSavingIt()
+    {
+        TestSession t;
+        const QString saved = storedDbPath();
+        QVERIFY(!saved.isEmpty());
+        const QString folder = t.dir() + "/other";
+        QVERIFY(QDir().mkpath(folder));
+
+        CommandLine commandLine;
+        QVERIFY(commandLine.parser().parse(
+            {QStringLiteral("orlenza"), QStringLiteral("--book"), folder}));
+        commandLine.apply(t.session().settings());
+        QCOMPARE(t.session().settings().dbPath(), folder);
+
+        // Loading completes the folder's trailing separator, which must not reach the settings.
+        frmMain window(t.session());
+        QCOMPARE(window.Load(), frmMain::LoadResult::Loaded);
+        QCOMPARE(t.db().filePath(), folder + "/db.mdb");
+        QVERIFY(QFile::exists(folder + "/db.mdb"));
+        QCOMPARE(storedDbPath(), saved);
+        QCOMPARE(Settings().dbPath(), saved);
+        window.Unload();
+    }
+};
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
