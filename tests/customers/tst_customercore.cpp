@@ -63,6 +63,7 @@ private slots:
     void search_data();
     void search();
     void searchNeverListsThePlaceholder();
+    void searchFollowsEditsAndDeletions();
     void insertAndUpdateStoreTextsUnchanged();
     void missingChoicesTakeTheDefaults();
     void deletionCheck_data();
@@ -249,6 +250,32 @@ void TestCustomerCore::search()
     const CustomerSearch::NameIndex index(ts.db());
     QCOMPARE(index.size(), 14);
     QCOMPARE(namesOf(ts.db(), index.find(text)), names);
+}
+
+void TestCustomerCore::searchFollowsEditsAndDeletions()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 renamed =
+        Fixture::addCustomer(ts.db(), QStringLiteral("Zoë"), QStringLiteral("Brennan"));
+    const qint64 removed =
+        Fixture::addCustomer(ts.db(), QStringLiteral("Aoife"), QStringLiteral("O'Brien"));
+    const CustomerSearch::NameIndex index(ts.db());
+    QCOMPARE(index.find(QStringLiteral("bren")), QVector<qint64>{renamed});
+    QCOMPARE(index.find(QStringLiteral("'bri")), QVector<qint64>{removed});
+    QCOMPARE(index.find(QStringLiteral("ZOE")), QVector<qint64>{renamed});
+
+    CustomerRecord record = *CustomerStore::read(ts.db(), renamed);
+    record.lastName = QStringLiteral("Ó Séaghdha");
+    CustomerStore::update(ts.db(), renamed, record);
+    CustomerStore::remove(ts.db(), removed);
+    QCOMPARE(index.find(QStringLiteral("bren")), QVector<qint64>{});
+    QCOMPARE(index.find(QStringLiteral("'bri")), QVector<qint64>{});
+    QCOMPARE(index.find(QStringLiteral("o sea")), QVector<qint64>{renamed});
+    QCOMPARE(index.find(QStringLiteral("Zoe seaghdha")), QVector<qint64>{renamed});
+    // The index the search reads agrees with the customers' keys (an error otherwise).
+    ts.db().execute(QStringLiteral("INSERT INTO CustomerNameSearch(CustomerNameSearch, rank) "
+                                   "VALUES ('integrity-check', 1)"));
 }
 
 void TestCustomerCore::searchNeverListsThePlaceholder()
