@@ -97,13 +97,12 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
     }
     gcust->setUpdatesEnabled(false);
     lblTotalCustomers->setText(QString::number(count));
-    CustomerGridRows::readPagesWith(
-        gcust->gridModel(),
+    CustomerGridRows::showPages(
+        gcust->gridModel(), count,
         [&db, sort = m_listedSort](int first, int n) {
             return CustomerList::idsAt(db, sort, first, n);
         },
         [&db](const QVector<qint64>& ids) { return CustomerList::listCells(db, ids); });
-    gcust->gridModel()->setRows(CustomerGridRows::emptyRows(count));
     if (at)
         rowToSelect = static_cast<int>(*at) + 1;
     if (rowToSelect > gcust->dataRows())
