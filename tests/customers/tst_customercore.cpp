@@ -173,6 +173,23 @@ void TestCustomerCore::pagesAndPositionsFollowTheOrder()
     QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 3, 4), all.mid(3, 4));
     QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 6, 10), all.mid(6));
     QCOMPARE(CustomerList::positionOf(ts.db(), sortColumn, 999), std::nullopt);
+    // Scrolled block by block, every customer is reached once, in order, whatever the block
+    // size; a jump back or ahead after that reads the same rows.
+    for (int block = 1; block <= 4; ++block) {
+        CustomerList::Pager pager(ts.db(), sortColumn);
+        QVector<qint64> scrolled;
+        for (int first = 0; first < all.size(); first += block)
+            scrolled << pager.ids(first, block);
+        QCOMPARE(scrolled, all);
+        QCOMPARE(pager.ids(5, 2), all.mid(5, 2));
+        QCOMPARE(pager.ids(1, 3), all.mid(1, 3));
+        QCOMPARE(pager.ids(6, 10), all.mid(6));
+    }
+    CustomerList::Pager jumping(ts.db(), sortColumn);
+    QCOMPARE(jumping.ids(4, 2), all.mid(4, 2));
+    QCOMPARE(jumping.ids(7, 1), all.mid(7, 1));
+    QCOMPARE(jumping.ids(0, 3), all.mid(0, 3));
+    QCOMPARE(jumping.ids(3, 5), all.mid(3, 5));
 }
 
 void TestCustomerCore::listCellsJoinAddressLineTwoOnlyWhenPresent()

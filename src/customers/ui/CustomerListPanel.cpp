@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 
 namespace
@@ -99,8 +100,8 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
     lblTotalCustomers->setText(QString::number(count));
     CustomerGridRows::showPages(
         gcust->gridModel(), count,
-        [&db, sort = m_listedSort](int first, int n) {
-            return CustomerList::idsAt(db, sort, first, n);
+        [pager = std::make_shared<CustomerList::Pager>(db, m_listedSort)](int first, int n) {
+            return pager->ids(first, n);
         },
         [&db](const QVector<qint64>& ids) { return CustomerList::listCells(db, ids); });
     if (at)
