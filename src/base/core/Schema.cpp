@@ -176,26 +176,30 @@ QStringList upgradeStatements(int version)
     // (external content) and follows the Customer table by triggers, so other tools keep it.
     if (version == 6) {
         statements
-            << QStringLiteral("CREATE VIRTUAL TABLE CustomerNameSearch USING fts5(FirstNameKey, "
-                              "LastNameKey, content='Customer', content_rowid='ID', "
-                              "tokenize='trigram')")
+            << QStringLiteral(
+                   "CREATE VIRTUAL TABLE IF NOT EXISTS CustomerNameSearch USING fts5(FirstNameKey, "
+                   "LastNameKey, content='Customer', content_rowid='ID', "
+                   "tokenize='trigram')")
             << QStringLiteral("INSERT INTO CustomerNameSearch(CustomerNameSearch) "
                               "VALUES('rebuild')")
-            << QStringLiteral("CREATE TRIGGER CustomerNameSearchInsert AFTER INSERT ON Customer "
-                              "BEGIN INSERT INTO CustomerNameSearch(rowid, FirstNameKey, "
-                              "LastNameKey) VALUES (new.ID, new.FirstNameKey, new.LastNameKey); "
-                              "END")
-            << QStringLiteral("CREATE TRIGGER CustomerNameSearchDelete AFTER DELETE ON Customer "
-                              "BEGIN INSERT INTO CustomerNameSearch(CustomerNameSearch, rowid, "
-                              "FirstNameKey, LastNameKey) VALUES ('delete', old.ID, "
-                              "old.FirstNameKey, old.LastNameKey); END")
-            << QStringLiteral("CREATE TRIGGER CustomerNameSearchUpdate AFTER UPDATE OF ID, "
-                              "FirstNameKey, LastNameKey ON Customer BEGIN "
-                              "INSERT INTO CustomerNameSearch(CustomerNameSearch, rowid, "
-                              "FirstNameKey, LastNameKey) VALUES ('delete', old.ID, "
-                              "old.FirstNameKey, old.LastNameKey); "
-                              "INSERT INTO CustomerNameSearch(rowid, FirstNameKey, LastNameKey) "
-                              "VALUES (new.ID, new.FirstNameKey, new.LastNameKey); END");
+            << QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS CustomerNameSearchInsert AFTER INSERT ON Customer "
+                   "BEGIN INSERT INTO CustomerNameSearch(rowid, FirstNameKey, "
+                   "LastNameKey) VALUES (new.ID, new.FirstNameKey, new.LastNameKey); "
+                   "END")
+            << QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS CustomerNameSearchDelete AFTER DELETE ON Customer "
+                   "BEGIN INSERT INTO CustomerNameSearch(CustomerNameSearch, rowid, "
+                   "FirstNameKey, LastNameKey) VALUES ('delete', old.ID, "
+                   "old.FirstNameKey, old.LastNameKey); END")
+            << QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS CustomerNameSearchUpdate AFTER UPDATE OF ID, "
+                   "FirstNameKey, LastNameKey ON Customer BEGIN "
+                   "INSERT INTO CustomerNameSearch(CustomerNameSearch, rowid, "
+                   "FirstNameKey, LastNameKey) VALUES ('delete', old.ID, "
+                   "old.FirstNameKey, old.LastNameKey); "
+                   "INSERT INTO CustomerNameSearch(rowid, FirstNameKey, LastNameKey) "
+                   "VALUES (new.ID, new.FirstNameKey, new.LastNameKey); END");
     }
     return statements;
 }
