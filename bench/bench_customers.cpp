@@ -1,6 +1,7 @@
-// The customer list and the customer search on a file of 100,000 customers. Target: the
-// list's data step and one search keystroke each well under one frame (16 ms); the grid is
-// given one small row per customer and reads the cells of the rows it shows.
+// The customer list and the customer search on files of 100,000 and 1,000,000 customers (the
+// first argument of each case). Target: each step within one frame (16 ms) whatever the size;
+// the grid holds the blocks of rows in view, not a row per customer. The generated files are
+// kept in ORLENZA_BENCH_DIR when it is set, so that a later run reuses them.
 #include "base/core/Schema.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
@@ -11,15 +12,16 @@
 #include "customers/ui/frmCustomerSearch.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 namespace
 {
-
-constexpr int Customers = 100000;
 
 const char* const FirstNames[] = {
     "James", "Mary",   "John",   "Patricia", "Robert", "Jennifer", "Michael", "Linda",
@@ -54,7 +56,7 @@ QString valuesOf(const char* const* names, int count)
     return rows.join(QLatin1Char(','));
 }
 
-void fillFile(const Database& db)
+void fillFile(const Database& db, int customers)
 {
     constexpr int Firsts = sizeof(FirstNames) / sizeof(*FirstNames);
     constexpr int Lasts = sizeof(LastNames) / sizeof(*LastNames);
@@ -73,21 +75,45 @@ void fillFile(const Database& db)
             "lower(f.name) || i || '@example.com', 1 + i % 6, 1 + i % 5 "
             "FROM n JOIN f ON f.k = i % ? JOIN l ON l.k = (i * 31) % ?")
             .arg(valuesOf(FirstNames, Firsts), valuesOf(LastNames, Lasts)),
-        {Customers, Firsts, Lasts});
+        {customers, Firsts, Lasts});
 }
 
-CustomerFile& file()
+CustomerFile& file(int customers)
 {
-    static std::unique_ptr<CustomerFile> f = [] {
-        auto made = std::make_unique<CustomerFile>();
-        made->session.db().open(made->dir.path() + QStringLiteral("/db.mdb"));
-        fillFile(made->session.db());
-        // The generated rows carry no sort keys; they get them as an upgraded book does.
-        fillCustomerSortKeys(made->session.db());
-        return made;
-    }();
+    static std::map<int, std::unique_ptr<CustomerFile>> files;
+    std::unique_ptr<CustomerFile>& f = files[customers];
+    if (!f) {
+        f = std::make_unique<CustomerFile>();
+        const QString kept = qEnvironmentVariable("ORLENZA_BENCH_DIR");
+        const QString folder =
+            (kept.isEmpty() ? f->dir.path() : kept) + QStringLiteral("/customers%1").arg(customers);
+        const QString path = folder + QStringLiteral("/db.mdb");
+        const bool made = QFile::exists(path);
+        QDir().mkpath(folder);
+        f->session.db().open(path);
+        if (!made && customers > 0) {
+            f->session.db().transaction([&] { fillFile(f->session.db(), customers); });
+            // The generated rows carry no sort keys; they get them as an upgraded book does.
+            fillCustomerSortKeys(f->session.db());
+        }
+    }
     return *f;
 }
+
+// Resident memory of this process in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+const std::vector<int64_t> Sizes = {100000, 1000000};
 
 const QString SortColumns[] = {CustomerList::SortByName, CustomerList::SortByAddress,
                                CustomerList::SortByPostcode, CustomerList::SortByPhone};
@@ -99,26 +125,24 @@ const QString Keystrokes[] = {QStringLiteral("S"),       QStringLiteral("Smi"),
 // screen of rows read as it is drawn.
 void BM_CustomerListData(benchmark::State& state)
 {
-    const Database& db = file().session.db();
-    const QString& sort = SortColumns[state.range(0)];
+    const Database& db = file(int(state.range(0))).session.db();
+    const QString& sort = SortColumns[state.range(1)];
     qint64 rows = 0;
     for (auto _ : state) {
-        QVector<GridModel::Row> grid = CustomerGridRows::emptyRows(CustomerList::listedCount(db));
+        rows = CustomerList::listedCount(db);
         const QVector<qint64> shown = CustomerList::idsAt(db, sort, 0, GridModel::FillBlock);
         benchmark::DoNotOptimize(CustomerList::listCells(db, shown));
-        rows = grid.size();
-        benchmark::DoNotOptimize(grid.data());
     }
     state.counters["rows"] = double(rows);
     state.SetLabel((sort.isEmpty() ? QStringLiteral("name") : sort).toStdString());
 }
-BENCHMARK(BM_CustomerListData)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerListData)->ArgsProduct({Sizes, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 // The refresh that selects a saved customer: finding its row, here one near the end.
 void BM_CustomerListPosition(benchmark::State& state)
 {
-    const Database& db = file().session.db();
-    const QString& sort = SortColumns[state.range(0)];
+    const Database& db = file(int(state.range(0))).session.db();
+    const QString& sort = SortColumns[state.range(1)];
     const qint64 last =
         CustomerList::idsAt(db, sort, CustomerList::listedCount(db) - 1, 1).value(0);
     qint64 position = 0;
@@ -127,12 +151,14 @@ void BM_CustomerListPosition(benchmark::State& state)
     state.counters["row"] = double(position + 1);
     state.SetLabel((sort.isEmpty() ? QStringLiteral("name") : sort).toStdString());
 }
-BENCHMARK(BM_CustomerListPosition)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerListPosition)
+    ->ArgsProduct({Sizes, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole refresh on the screen: total, model reset, the current row and its block read.
 void BM_RefreshCustomerScreen(benchmark::State& state)
 {
-    CustomerListPanel panel(file().session);
+    CustomerListPanel panel(file(int(state.range(0))).session);
     panel.resize(1000, 700);
     panel.show();
     for (auto _ : state) {
@@ -141,12 +167,12 @@ void BM_RefreshCustomerScreen(benchmark::State& state)
     }
     state.counters["rows"] = double(panel.gcust->dataRows());
 }
-BENCHMARK(BM_RefreshCustomerScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshCustomerScreen)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
 // Opening the search dialog: every name read once.
 void BM_SearchNamesRead(benchmark::State& state)
 {
-    const Database& db = file().session.db();
+    const Database& db = file(int(state.range(0))).session.db();
     int names = 0;
     for (auto _ : state) {
         const CustomerSearch::NameIndex index(db);
@@ -154,51 +180,86 @@ void BM_SearchNamesRead(benchmark::State& state)
     }
     state.counters["names"] = double(names);
 }
-BENCHMARK(BM_SearchNamesRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchNamesRead)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
 // One keystroke's data step: the matches and the grid's rows.
 void BM_DoSearchData(benchmark::State& state)
 {
-    static const CustomerSearch::NameIndex index(file().session.db());
-    const QString& text = Keystrokes[state.range(0)];
+    const CustomerSearch::NameIndex index(file(int(state.range(0))).session.db());
+    const QString& text = Keystrokes[state.range(1)];
     qint64 rows = 0;
     for (auto _ : state) {
-        QVector<GridModel::Row> grid = CustomerGridRows::rowsFor(index.find(text));
-        rows = grid.size();
-        benchmark::DoNotOptimize(grid.data());
+        const QVector<qint64> ids = index.find(text);
+        rows = ids.size();
+        benchmark::DoNotOptimize(ids.data());
     }
     state.counters["rows"] = double(rows);
     state.SetLabel(text.toStdString());
 }
-BENCHMARK(BM_DoSearchData)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoSearchData)->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMillisecond);
 
 // One keystroke in the shown dialog: DoSearch with the model reset and the last row current.
 void BM_DoSearchDialog(benchmark::State& state)
 {
-    file().session.CustomerSearchText.clear();
-    frmCustomerSearch dialog(file().session);
+    file(int(state.range(0))).session.CustomerSearchText.clear();
+    frmCustomerSearch dialog(file(int(state.range(0))).session);
     dialog.show();
-    const QString& text = Keystrokes[state.range(0)];
+    const QString& text = Keystrokes[state.range(1)];
     for (auto _ : state)
         dialog.DoSearch(text);
     state.counters["rows"] = double(dialog.g->dataRows());
     state.SetLabel(text.toStdString());
 }
-BENCHMARK(BM_DoSearchDialog)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoSearchDialog)->ArgsProduct({Sizes, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // Scrolling: one block of rows read for display, at the start, the middle and the end.
 void BM_ReadShownBlock(benchmark::State& state)
 {
-    const Database& db = file().session.db();
+    const Database& db = file(int(state.range(0))).session.db();
     const qint64 first =
-        (CustomerList::listedCount(db) - GridModel::FillBlock) * state.range(0) / 2;
+        (CustomerList::listedCount(db) - GridModel::FillBlock) * state.range(1) / 2;
     for (auto _ : state) {
         const QVector<qint64> ids = CustomerList::idsAt(db, {}, first, GridModel::FillBlock);
         benchmark::DoNotOptimize(CustomerList::listCells(db, ids));
     }
     state.counters["row"] = double(first + 1);
 }
-BENCHMARK(BM_ReadShownBlock)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadShownBlock)->ArgsProduct({Sizes, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// The steps a user takes, in one run, then the resident memory: the list shown, re-sorted by
+// every column, a jump to a customer, the search dialog opened and typed in. Size 0 is an
+// empty book; run each size alone (--benchmark_filter) to compare resident sizes.
+void BM_StepsResident(benchmark::State& state)
+{
+    CustomerFile& f = file(int(state.range(0)));
+    const double before = residentMb();
+    for (auto _ : state) {
+        CustomerListPanel panel(f.session);
+        panel.resize(1000, 700);
+        panel.show();
+        for (int column = 0; column < 4; ++column) {
+            panel.CustomerSortColumn = CustomerList::sortColumnForHeading(column);
+            panel.RefreshCustomerScreen(1, 0);
+            benchmark::DoNotOptimize(panel.gcust->cellText(1, 0));
+        }
+        panel.SelectCustomerRow(panel.gcust->rowData(panel.gcust->dataRows()));
+        f.session.CustomerSearchText.clear();
+        frmCustomerSearch dialog(f.session);
+        dialog.show();
+        for (const QString& text : Keystrokes) {
+            dialog.txtCustomerName->setText(text);
+            QApplication::processEvents();
+        }
+    }
+    state.counters["rss_mb"] = residentMb();
+    state.counters["rss_before_mb"] = before;
+}
+BENCHMARK(BM_StepsResident)
+    ->Arg(0)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -209,7 +270,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    file();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -225,10 +225,14 @@ void TestBookingGuard::olderBookGetsTheGuards()
     Database db;
     QCOMPARE(db.open(path), Database::OpenStatus::Opened);
     QCOMPARE(db.schemaVersion(), Database::SchemaVersion);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
-                                      "'trigger'"))
-                 .toInt(),
-             bookingGuardNames().size());
+    // Other triggers (the customer name search's) are no guards; only the guards are counted.
+    int guards = 0;
+    for (const QString& name : bookingGuardNames())
+        guards += db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                           "'trigger' AND name = ?"),
+                            {name})
+                      .toInt();
+    QCOMPARE(guards, bookingGuardNames().size());
 }
 
 QTEST_GUILESS_MAIN(TestBookingGuard)

@@ -29,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void hundredThousandRowsMakeNoCellObjects();
+    void pagedRowsReadOnlyTheBlocksShown();
     void headerAndCells();
     void clickAndDoubleClickReportTheRow();
     void headerClickReportsRowZero();
@@ -171,4 +172,37 @@ void TestGrid::scrollingBringsARowToTheTop()
 }
 
 QTEST_MAIN(TestGrid)
+void TestGrid::pagedRowsReadOnlyTheBlocksShown()
+{
+    Grid grid;
+    grid.gridModel()->setHeaders({QStringLiteral("N")});
+    QVector<int> firsts;
+    grid.gridModel()->setPagedRows(1000000, [&](QVector<GridModel::Row>& block, int first) {
+        firsts << first;
+        for (int i = 0; i < block.size(); ++i) {
+            block[i].data = first + i + 1;
+            block[i].cells = QStringList{QString::number(first + i + 1)};
+        }
+    });
+    QCOMPARE(grid.dataRows(), 1000000);
+    QCOMPARE(grid.cellText(1000000, 0), QStringLiteral("1000000"));
+    QCOMPARE(grid.rowData(500001), 500001);
+    QCOMPARE(grid.cellText(500002, 0), QStringLiteral("500002"));
+    QCOMPARE(firsts, (QVector<int>{999936, 499968}));
+    // Every block is read again once dropped, and reads the same rows.
+    for (int row = 1; row <= (GridModel::KeptBlocks + 2) * GridModel::FillBlock; ++row)
+        QCOMPARE(grid.rowData(row), row);
+    QCOMPARE(grid.cellText(1000000, 0), QStringLiteral("1000000"));
+    QCOMPARE(firsts.size(), 2 + GridModel::KeptBlocks + 2 + 1);
+
+    // Known ids need no read; the cells do.
+    firsts.clear();
+    grid.gridModel()->setPagedRows(
+        3, [&](QVector<GridModel::Row>& block, int first) { firsts << first; }, {7, 8, 9});
+    QCOMPARE(grid.rowData(3), 9);
+    QVERIFY(firsts.isEmpty());
+    QCOMPARE(grid.cellText(2, 0), QString());
+    QCOMPARE(firsts, QVector<int>{0});
+}
+
 #include "tst_grid.moc"

@@ -63,6 +63,7 @@ private slots:
     void search_data();
     void search();
     void searchNeverListsThePlaceholder();
+    void searchFollowsEditsAndDeletions();
     void insertAndUpdateStoreTextsUnchanged();
     void missingChoicesTakeTheDefaults();
     void deletionCheck_data();
@@ -172,6 +173,23 @@ void TestCustomerCore::pagesAndPositionsFollowTheOrder()
     QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 3, 4), all.mid(3, 4));
     QCOMPARE(CustomerList::idsAt(ts.db(), sortColumn, 6, 10), all.mid(6));
     QCOMPARE(CustomerList::positionOf(ts.db(), sortColumn, 999), std::nullopt);
+    // Scrolled block by block, every customer is reached once, in order, whatever the block
+    // size; a jump back or ahead after that reads the same rows.
+    for (int block = 1; block <= 4; ++block) {
+        CustomerList::Pager pager(ts.db(), sortColumn);
+        QVector<qint64> scrolled;
+        for (int first = 0; first < all.size(); first += block)
+            scrolled << pager.ids(first, block);
+        QCOMPARE(scrolled, all);
+        QCOMPARE(pager.ids(5, 2), all.mid(5, 2));
+        QCOMPARE(pager.ids(1, 3), all.mid(1, 3));
+        QCOMPARE(pager.ids(6, 10), all.mid(6));
+    }
+    CustomerList::Pager jumping(ts.db(), sortColumn);
+    QCOMPARE(jumping.ids(4, 2), all.mid(4, 2));
+    QCOMPARE(jumping.ids(7, 1), all.mid(7, 1));
+    QCOMPARE(jumping.ids(0, 3), all.mid(0, 3));
+    QCOMPARE(jumping.ids(3, 5), all.mid(3, 5));
 }
 
 void TestCustomerCore::listCellsJoinAddressLineTwoOnlyWhenPresent()
@@ -249,6 +267,32 @@ void TestCustomerCore::search()
     const CustomerSearch::NameIndex index(ts.db());
     QCOMPARE(index.size(), 14);
     QCOMPARE(namesOf(ts.db(), index.find(text)), names);
+}
+
+void TestCustomerCore::searchFollowsEditsAndDeletions()
+{
+    TestSession ts;
+    ts.openDatabase();
+    const qint64 renamed =
+        Fixture::addCustomer(ts.db(), QStringLiteral("Zoë"), QStringLiteral("Brennan"));
+    const qint64 removed =
+        Fixture::addCustomer(ts.db(), QStringLiteral("Aoife"), QStringLiteral("O'Brien"));
+    const CustomerSearch::NameIndex index(ts.db());
+    QCOMPARE(index.find(QStringLiteral("bren")), QVector<qint64>{renamed});
+    QCOMPARE(index.find(QStringLiteral("'bri")), QVector<qint64>{removed});
+    QCOMPARE(index.find(QStringLiteral("ZOE")), QVector<qint64>{renamed});
+
+    CustomerRecord record = *CustomerStore::read(ts.db(), renamed);
+    record.lastName = QStringLiteral("Ó Séaghdha");
+    CustomerStore::update(ts.db(), renamed, record);
+    CustomerStore::remove(ts.db(), removed);
+    QCOMPARE(index.find(QStringLiteral("bren")), QVector<qint64>{});
+    QCOMPARE(index.find(QStringLiteral("'bri")), QVector<qint64>{});
+    QCOMPARE(index.find(QStringLiteral("o sea")), QVector<qint64>{renamed});
+    QCOMPARE(index.find(QStringLiteral("Zoe seaghdha")), QVector<qint64>{renamed});
+    // The index the search reads agrees with the customers' keys (an error otherwise).
+    ts.db().execute(QStringLiteral("INSERT INTO CustomerNameSearch(CustomerNameSearch, rank) "
+                                   "VALUES ('integrity-check', 1)"));
 }
 
 void TestCustomerCore::searchNeverListsThePlaceholder()

@@ -49,7 +49,7 @@ public:
         NewerVersion
     };
 
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
     static QString fileName() { return QStringLiteral("db.mdb"); }
     // The reason in plain words, one sentence.
     static QString refusalText(Refusal refusal);

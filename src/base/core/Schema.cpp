@@ -171,6 +171,36 @@ QStringList upgradeStatements(int version)
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ReservationTotals ON "
                                      "Reservation (ReservationDate, ReservationStatusID, "
                                      "NoGuests)");
+    // Customer search finds a word anywhere in a folded name through a trigram index, so a
+    // keystroke reads the matches rather than every name. The index holds the keys only
+    // (external content) and follows the Customer table by triggers, so other tools keep it.
+    if (version == 6) {
+        statements
+            << QStringLiteral(
+                   "CREATE VIRTUAL TABLE IF NOT EXISTS CustomerNameSearch USING fts5(FirstNameKey, "
+                   "LastNameKey, content='Customer', content_rowid='ID', "
+                   "tokenize='trigram')")
+            << QStringLiteral("INSERT INTO CustomerNameSearch(CustomerNameSearch) "
+                              "VALUES('rebuild')")
+            << QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS CustomerNameSearchInsert AFTER INSERT ON Customer "
+                   "BEGIN INSERT INTO CustomerNameSearch(rowid, FirstNameKey, "
+                   "LastNameKey) VALUES (new.ID, new.FirstNameKey, new.LastNameKey); "
+                   "END")
+            << QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS CustomerNameSearchDelete AFTER DELETE ON Customer "
+                   "BEGIN INSERT INTO CustomerNameSearch(CustomerNameSearch, rowid, "
+                   "FirstNameKey, LastNameKey) VALUES ('delete', old.ID, "
+                   "old.FirstNameKey, old.LastNameKey); END")
+            << QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS CustomerNameSearchUpdate AFTER UPDATE OF ID, "
+                   "FirstNameKey, LastNameKey ON Customer BEGIN "
+                   "INSERT INTO CustomerNameSearch(CustomerNameSearch, rowid, "
+                   "FirstNameKey, LastNameKey) VALUES ('delete', old.ID, "
+                   "old.FirstNameKey, old.LastNameKey); "
+                   "INSERT INTO CustomerNameSearch(rowid, FirstNameKey, LastNameKey) "
+                   "VALUES (new.ID, new.FirstNameKey, new.LastNameKey); END");
+    }
     return statements;
 }
 

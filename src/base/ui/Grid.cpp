@@ -7,7 +7,9 @@
 
 int GridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return m_paged ? m_pagedCount : static_cast<int>(m_rows.size());
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -17,11 +19,12 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == Qt::DisplayRole)
-        row(index.row()); // fills the row's block when its cells are still to come
-    const Row& r = m_rows.at(index.row());
+    if (role == RowDataRole)
+        return rowData(index.row());
+    // Reading the row fills its block when its cells are still to come.
+    const Row& r = row(index.row());
     switch (role) {
     case Qt::DisplayRole: {
         if (index.column() >= r.cells.size())
@@ -76,12 +79,65 @@ void GridModel::setColumnAlignment(int column, Qt::Alignment alignment)
 void GridModel::setRows(QVector<Row> rows)
 {
     beginResetModel();
+    m_paged = false;
+    m_pagedCount = 0;
+    m_pagedIds.clear();
+    m_blocks.clear();
+    m_blockUse.clear();
     m_rows = std::move(rows);
     endResetModel();
 }
 
+void GridModel::setPagedRows(int count, BlockFiller filler, QVector<qint64> ids)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_paged = true;
+    m_pagedCount = std::max(0, count);
+    m_pagedIds = std::move(ids);
+    m_blockFiller = std::move(filler);
+    m_blocks.clear();
+    m_blockUse.clear();
+    endResetModel();
+}
+
+qint64 GridModel::rowData(int modelRow) const
+{
+    if (m_paged && modelRow >= 0 && modelRow < m_pagedIds.size())
+        return m_pagedIds.at(modelRow);
+    return row(modelRow).data;
+}
+
+const GridModel::Row& GridModel::pagedRow(int modelRow) const
+{
+    const int block = modelRow / FillBlock;
+    m_blockUse.removeOne(block);
+    m_blockUse.push_back(block);
+    auto found = m_blocks.find(block);
+    if (found == m_blocks.end()) {
+        const int first = block * FillBlock;
+        QVector<Row> rows(std::min(FillBlock, m_pagedCount - first));
+        for (int i = 0; i < rows.size() && first + i < m_pagedIds.size(); ++i)
+            rows[i].data = m_pagedIds.at(first + i);
+        if (m_blockFiller)
+            m_blockFiller(rows, first);
+        // A row the filler could not fill shows empty cells rather than asking again.
+        for (Row& r : rows) {
+            if (r.cells.isEmpty())
+                r.cells = QStringList(std::max(1, columnCount()), QString());
+        }
+        // The block just read is never the one dropped, so the row returned stays valid.
+        while (m_blockUse.size() > KeptBlocks)
+            m_blocks.remove(m_blockUse.takeFirst());
+        found = m_blocks.insert(block, std::move(rows));
+    }
+    return found->at(modelRow - block * FillBlock);
+}
+
 const GridModel::Row& GridModel::row(int modelRow) const
 {
+    if (m_paged)
+        return pagedRow(modelRow);
     const Row& r = m_rows.at(modelRow);
     if (!m_filler || !r.cells.isEmpty())
         return r;
@@ -98,18 +154,20 @@ const GridModel::Row& GridModel::row(int modelRow) const
 
 void GridModel::setRowColours(int modelRow, const QColor& background, const QColor& foreground)
 {
-    if (modelRow < 0 || modelRow >= m_rows.size())
+    if (modelRow < 0 || modelRow >= rowCount())
         return;
-    m_rows[modelRow].background = background;
-    m_rows[modelRow].foreground = foreground;
+    Row& r = m_paged ? const_cast<Row&>(row(modelRow)) : m_rows[modelRow];
+    r.background = background;
+    r.foreground = foreground;
     emit dataChanged(index(modelRow, 0), index(modelRow, columnCount() - 1));
 }
 
 void GridModel::setCellText(int modelRow, int column, const QString& text)
 {
-    if (modelRow < 0 || modelRow >= m_rows.size() || column < 0)
+    if (modelRow < 0 || modelRow >= rowCount() || column < 0)
         return;
-    QStringList& cells = m_rows[modelRow].cells;
+    // A paged row keeps the change while its block stays read.
+    QStringList& cells = m_paged ? const_cast<Row&>(row(modelRow)).cells : m_rows[modelRow].cells;
     while (cells.size() <= column)
         cells << QString();
     cells[column] = text;

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QTableView>
 #include <QVector>
 #include <functional>
@@ -43,9 +44,17 @@ public:
     void clearRows() { setRows({}); }
     // The row with its cells (filled first when they are still to come).
     const Row& row(int modelRow) const;
-    qint64 rowData(int modelRow) const { return row(modelRow).data; }
+    qint64 rowData(int modelRow) const;
     // Rows set afterwards without cells are filled by the filler; an empty filler turns it off.
     void setRowFiller(RowFiller filler) { m_filler = std::move(filler); }
+
+    // Paged rows: count rows that exist only as blocks of FillBlock read when shown, so a list
+    // of 1,000,000 records costs the blocks in view (and its ids, when given) rather than a
+    // row each. The filler fills block[i] as model row first + i; a row's data is preset when
+    // ids are given. Only the blocks last read are kept.
+    using BlockFiller = std::function<void(QVector<Row>& block, int first)>;
+    static constexpr int KeptBlocks = 32;
+    void setPagedRows(int count, BlockFiller filler, QVector<qint64> ids = {});
     void setRowColours(int modelRow, const QColor& background, const QColor& foreground);
     void setCellText(int modelRow, int column, const QString& text);
 
@@ -53,8 +62,18 @@ private:
     QStringList m_headers;
     QVector<Qt::Alignment> m_alignments;
     Qt::Alignment m_headerAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    const Row& pagedRow(int modelRow) const;
+
     mutable QVector<Row> m_rows;
     RowFiller m_filler;
+    // Paged mode (m_paged): the row count, known ids, and the blocks read, by block number,
+    // with the order they were last used in.
+    bool m_paged = false;
+    int m_pagedCount = 0;
+    QVector<qint64> m_pagedIds;
+    BlockFiller m_blockFiller;
+    mutable QHash<int, QVector<Row>> m_blocks;
+    mutable QVector<int> m_blockUse;
 };
 
 // The view: whole-row selection, rows numbered from 1 as on screen (row 0 is the header).

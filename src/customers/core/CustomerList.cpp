@@ -3,6 +3,7 @@
 #include "data/core/Values.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace CustomerList
 {
@@ -117,6 +118,53 @@ QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 firs
                            {PlaceholderId, count, first});
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
+    return ids;
+}
+
+Pager::Pager(const Database& db, QString sortColumn) : m_db(db), m_sort(std::move(sortColumn)) {}
+
+QVector<qint64> Pager::ids(qint64 first, int count)
+{
+    const QStringList keys = sortKeys(m_sort);
+    const QString keyList = keys.join(QStringLiteral(", "));
+    // The nearest row read at or before the one preceding the block.
+    auto anchor = m_anchors.upper_bound(first - 1);
+    const bool anchored = count >= 0 && anchor != m_anchors.begin();
+    QString sql =
+        QStringLiteral("SELECT id, ") + keyList + QStringLiteral(" FROM customer WHERE id<>? ");
+    QVariantList binds{PlaceholderId};
+    qint64 skip = first;
+    if (anchored) {
+        --anchor;
+        QString marks = QStringLiteral("?, ").repeated(keys.size());
+        sql += QStringLiteral("AND (") + keyList + QStringLiteral(", id) > (") + marks +
+               QStringLiteral("?) ");
+        binds << anchor->second.keys << anchor->second.id;
+        skip = first - anchor->first - 1;
+    }
+    sql += QStringLiteral("ORDER BY ") + keyList + QStringLiteral(", id LIMIT ? OFFSET ?");
+    binds << count << skip;
+    QVector<qint64> ids;
+    QSqlQuery q = m_db.query(sql, binds);
+    Anchor last;
+    while (q.next()) {
+        ids.push_back(q.value(0).toLongLong());
+        last.id = ids.back();
+        last.keys.clear();
+        for (int k = 0; k < keys.size(); ++k)
+            last.keys << q.value(1 + k);
+    }
+    const bool complete =
+        !ids.isEmpty() && std::none_of(last.keys.cbegin(), last.keys.cend(),
+                                       [](const QVariant& v) { return v.isNull(); });
+    if (complete) {
+        // A few thousand anchors cover any scroll; the farthest from this block go first.
+        constexpr size_t KeptAnchors = 4096;
+        m_anchors[first + ids.size() - 1] = last;
+        while (m_anchors.size() > KeptAnchors)
+            m_anchors.erase(m_anchors.begin()->first < first ? m_anchors.begin()
+                                                             : std::prev(m_anchors.end()));
+    }
     return ids;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <map>
 #include <optional>
 
 // The customer list: every customer but the placeholder, in the order a heading click chose.
@@ -29,6 +30,28 @@ qint64 listedCount(const Database& db);
 // ascending by the sort column (an unknown column sorts by name) as people read it, ignoring
 // case and accents; ties keep the order in which the customers were added.
 QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count);
+// Reads the list block by block as it is scrolled: a block that follows one already read
+// starts from that block's last row in the index (keyset), so its cost does not grow with its
+// position; a jump elsewhere counts on from the nearest row read before it.
+class Pager
+{
+public:
+    Pager(const Database& db, QString sortColumn);
+    // As idsAt().
+    QVector<qint64> ids(qint64 first, int count);
+
+private:
+    struct Anchor {
+        QVariantList keys;
+        qint64 id = 0;
+    };
+    const Database& m_db;
+    QString m_sort;
+    // The last row of each block read, by position; only rows without a missing key, since a
+    // row-value comparison with a null is unknown.
+    std::map<qint64, Anchor> m_anchors;
+};
+
 // The 0-based position of a customer in that order; nothing when the customer is not listed.
 std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId);
 

@@ -9,18 +9,19 @@ namespace CustomerSearch
 namespace
 {
 
-QString keyOf(const QVariant& value)
+// The trigram index answers words of three characters or more.
+constexpr int TrigramLength = 3;
+
+bool indexable(const QString& key)
 {
-    // An empty name is still a name (an empty word matches it); a missing one is not.
-    if (value.isNull())
-        return QString();
-    const QString key = value.toString();
-    return key.isNull() ? QString(QLatin1String("")) : key;
+    return key.toUcs4().size() >= TrigramLength;
 }
 
-bool contains(const QString& name, const QString& word)
+// A word as one FTS5 string: taken literally, double quotes doubled.
+QString phrase(const QString& key)
 {
-    return !name.isNull() && name.contains(word);
+    return QLatin1Char('"') + QString(key).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 } // namespace
@@ -38,14 +39,11 @@ Words splitSearchText(const QString& text)
     return words;
 }
 
-NameIndex::NameIndex(const Database& db)
+NameIndex::NameIndex(const Database& db) : m_db(db) {}
+
+int NameIndex::size() const
 {
-    // The stored keys come straight from the name index, already folded and in list order.
-    QSqlQuery q = db.query(QStringLiteral("SELECT id, FirstNameKey, LastNameKey FROM customer "
-                                          "WHERE id<>? ORDER BY LastNameKey, FirstNameKey, id"),
-                           {CustomerList::PlaceholderId});
-    while (q.next())
-        m_entries.push_back({q.value(0).toLongLong(), keyOf(q.value(1)), keyOf(q.value(2))});
+    return static_cast<int>(CustomerList::listedCount(m_db));
 }
 
 QVector<qint64> NameIndex::find(const QString& text) const
@@ -53,11 +51,30 @@ QVector<qint64> NameIndex::find(const QString& text) const
     const Words words = splitSearchText(text);
     const QString first = sortKey(words.first);
     const QString last = sortKey(words.last);
-    QVector<qint64> ids;
-    for (const Entry& e : m_entries) {
-        if (contains(e.first, first) || contains(e.last, last))
-            ids.push_back(e.id);
+    // instr() keeps the exact meaning (a folded key containing the folded word, an empty word
+    // in any name that is there); the trigram index only narrows the rows it is asked of.
+    const QString matches = QStringLiteral("(instr(c.FirstNameKey, ?) > 0 OR "
+                                           "instr(c.LastNameKey, ?) > 0)");
+    const QString order = QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID");
+    QSqlQuery q;
+    if (indexable(first) && indexable(last)) {
+        // CROSS JOIN keeps the index of matches in the lead rather than a walk of every name.
+        q = m_db.query(QStringLiteral("SELECT c.ID FROM CustomerNameSearch s CROSS JOIN Customer "
+                                      "c ON c.ID = s.rowid WHERE CustomerNameSearch MATCH ? AND "
+                                      "c.ID<>? AND ") +
+                           matches + order,
+                       {QStringLiteral("FirstNameKey : ") + phrase(first) +
+                            QStringLiteral(" OR LastNameKey : ") + phrase(last),
+                        CustomerList::PlaceholderId, first, last});
+    } else {
+        // One or two letters match most names: a walk of the name index, which holds the keys.
+        q = m_db.query(QStringLiteral("SELECT c.ID FROM Customer c WHERE c.ID<>? AND ") + matches +
+                           order,
+                       {CustomerList::PlaceholderId, first, last});
     }
+    QVector<qint64> ids;
+    while (q.next())
+        ids.push_back(q.value(0).toLongLong());
     return ids;
 }
 

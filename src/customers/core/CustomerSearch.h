@@ -17,9 +17,8 @@ struct Words {
 };
 Words splitSearchText(const QString& text);
 
-// The names of every customer but the placeholder, read once when a search dialog opens and
-// searched on every keystroke. A modal dialog changes nothing while it is open, so one read
-// serves the whole search; 100,000 names are searched in a few milliseconds.
+// Customer names searched while the user types. Nothing is read up front: each search asks
+// the book, through a trigram index of the folded names for words of three letters or more.
 class NameIndex
 {
 public:
@@ -30,16 +29,11 @@ public:
     // character is taken literally. In the customer list's order (last name, first name). A
     // name that is not there at all matches nothing.
     QVector<qint64> find(const QString& text) const;
-    int size() const { return static_cast<int>(m_entries.size()); }
+    // How many customers a search may find.
+    int size() const;
 
 private:
-    struct Entry {
-        qint64 id;
-        // Sort keys; null for a missing name.
-        QString first;
-        QString last;
-    };
-    QVector<Entry> m_entries;
+    const Database& m_db;
 };
 
 } // namespace CustomerSearch

@@ -8,21 +8,21 @@ namespace CustomerGridRows
 namespace
 {
 
-void fill(QVector<GridModel::Row>& rows, int first, int count, const IdReader& readIds,
+void fill(QVector<GridModel::Row>& block, int first, const IdReader& readIds,
           const CellReader& readCells)
 {
     try {
         QVector<qint64> ids;
         if (readIds) {
-            ids = readIds(first, count);
+            ids = readIds(first, static_cast<int>(block.size()));
         } else {
-            for (int i = first; i < first + count; ++i)
-                ids << rows[i].data;
+            for (const GridModel::Row& r : block)
+                ids << r.data;
         }
         const QVector<QStringList> cells = readCells(ids);
-        for (int i = 0; i < count && i < ids.size() && i < cells.size(); ++i) {
-            rows[first + i].data = ids[i];
-            rows[first + i].cells = cells[i];
+        for (int i = 0; i < block.size() && i < ids.size() && i < cells.size(); ++i) {
+            block[i].data = ids[i];
+            block[i].cells = cells[i];
         }
     } catch (const DbError&) {
         // Drawing cannot stop for a failed read; the rows show empty cells.
@@ -31,33 +31,24 @@ void fill(QVector<GridModel::Row>& rows, int first, int count, const IdReader& r
 
 } // namespace
 
-void readCellsWith(GridModel* model, CellReader cells)
+void showIds(GridModel* model, QVector<qint64> ids, CellReader cells)
 {
-    model->setRowFiller(
-        [cells = std::move(cells)](QVector<GridModel::Row>& rows, int first, int count) {
-            fill(rows, first, count, {}, cells);
-        });
+    const int count = static_cast<int>(ids.size());
+    model->setPagedRows(
+        count,
+        [cells = std::move(cells)](QVector<GridModel::Row>& block, int first) {
+            fill(block, first, {}, cells);
+        },
+        std::move(ids));
 }
 
-QVector<GridModel::Row> rowsFor(const QVector<qint64>& ids)
+void showPages(GridModel* model, qint64 count, IdReader ids, CellReader cells)
 {
-    QVector<GridModel::Row> rows(ids.size());
-    for (int i = 0; i < ids.size(); ++i)
-        rows[i].data = ids[i];
-    return rows;
-}
-
-void readPagesWith(GridModel* model, IdReader ids, CellReader cells)
-{
-    model->setRowFiller([ids = std::move(ids), cells = std::move(cells)](
-                            QVector<GridModel::Row>& rows, int first, int count) {
-        fill(rows, first, count, ids, cells);
-    });
-}
-
-QVector<GridModel::Row> emptyRows(qint64 count)
-{
-    return QVector<GridModel::Row>(static_cast<int>(std::max<qint64>(0, count)));
+    model->setPagedRows(static_cast<int>(std::max<qint64>(0, count)),
+                        [ids = std::move(ids),
+                         cells = std::move(cells)](QVector<GridModel::Row>& block, int first) {
+                            fill(block, first, ids, cells);
+                        });
 }
 
 void setColumns(Grid* grid, const QStringList& headings, const QVector<int>& widthsTwips)

@@ -4,22 +4,20 @@
 
 #include <functional>
 
-// Customer grids hold every customer of a list at once: each row starts empty and is read, a
-// block at a time, the first time it is shown.
+// Customer grids hold no row per customer: the rows are read, a block at a time, as they are
+// shown, and only the blocks last shown are kept.
 namespace CustomerGridRows
 {
 
 using IdReader = std::function<QVector<qint64>(int first, int count)>;
 using CellReader = std::function<QVector<QStringList>(const QVector<qint64>& ids)>;
 
-// Rows that carry their ids already: the reader gives the cells of a block of them.
-void readCellsWith(GridModel* model, CellReader cells);
-QVector<GridModel::Row> rowsFor(const QVector<qint64>& ids);
+// Rows whose ids are known: the reader gives the cells of a block of them.
+void showIds(GridModel* model, QVector<qint64> ids, CellReader cells);
 
 // Rows known by position only: the id reader gives the ids of a block, the cell reader their
 // cells.
-void readPagesWith(GridModel* model, IdReader ids, CellReader cells);
-QVector<GridModel::Row> emptyRows(qint64 count);
+void showPages(GridModel* model, qint64 count, IdReader ids, CellReader cells);
 
 // Headings centred, cells left-aligned and centred vertically on one-line rows, widths in
 // twips.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
 
 namespace
@@ -97,13 +98,12 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
     }
     gcust->setUpdatesEnabled(false);
     lblTotalCustomers->setText(QString::number(count));
-    CustomerGridRows::readPagesWith(
-        gcust->gridModel(),
-        [&db, sort = m_listedSort](int first, int n) {
-            return CustomerList::idsAt(db, sort, first, n);
+    CustomerGridRows::showPages(
+        gcust->gridModel(), count,
+        [pager = std::make_shared<CustomerList::Pager>(db, m_listedSort)](int first, int n) {
+            return pager->ids(first, n);
         },
         [&db](const QVector<qint64>& ids) { return CustomerList::listCells(db, ids); });
-    gcust->gridModel()->setRows(CustomerGridRows::emptyRows(count));
     if (at)
         rowToSelect = static_cast<int>(*at) + 1;
     if (rowToSelect > gcust->dataRows())

@@ -93,10 +93,6 @@ void frmCustomerSearch::setUpGrid()
                                  {QStringLiteral("Name"), QStringLiteral("Address1"),
                                   QStringLiteral("Postcode"), QStringLiteral("Phone")},
                                  widths);
-    const Database& db = m_session.db();
-    CustomerGridRows::readCellsWith(g->gridModel(), [&db](const QVector<qint64>& ids) {
-        return CustomerList::searchCells(db, ids);
-    });
     int width = 0;
     for (int c = 0; c < widths.size(); ++c)
         width += g->columnWidth(c);
@@ -107,7 +103,10 @@ void frmCustomerSearch::setUpGrid()
 void frmCustomerSearch::DoSearch(const QString& name)
 {
     const QVector<qint64> ids = m_names ? m_names->find(name) : QVector<qint64>();
-    g->gridModel()->setRows(CustomerGridRows::rowsFor(ids));
+    const Database& db = m_session.db();
+    CustomerGridRows::showIds(g->gridModel(), ids, [&db](const QVector<qint64>& block) {
+        return CustomerList::searchCells(db, block);
+    });
     g->selectGridRow(g->dataRows());
 }
 
