@@ -1,6 +1,7 @@
 #include "config/ui/ConfigWizardPages.h"
 
 #include "base/core/Session.h"
+#include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/RestaurantSettings.h"
 #include "config/ui/AdminGate.h"
@@ -17,26 +18,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace
-{
-
-template <typename T> T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 WizardPageDialog::WizardPageDialog(Session& session, const char* name, const QString& caption,
                                    QWidget* parent)

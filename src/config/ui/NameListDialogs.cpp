@@ -1,6 +1,7 @@
 #include "config/ui/NameListDialogs.h"
 
 #include "base/core/Session.h"
+#include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 
 #include <QFormLayout>
@@ -13,14 +14,6 @@
 
 namespace
 {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel* instructionLabel(QWidget* parent, const QString& text)
 {

@@ -2,6 +2,7 @@
 
 #include "base/core/Session.h"
 #include "base/ui/ListHelpers.h"
+#include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/TableBlockConfig.h"
 
@@ -18,13 +19,6 @@
 
 namespace
 {
-
-template <typename T> T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date)
 {

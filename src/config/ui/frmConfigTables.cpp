@@ -1,6 +1,7 @@
 #include "config/ui/frmConfigTables.h"
 
 #include "base/core/Session.h"
+#include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/TableConfig.h"
 #include "data/core/Lookups.h"
@@ -14,26 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace
-{
-
-template <typename T> T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 frmConfigTables::frmConfigTables(Session& session, QWidget* parent)
     : QDialog(parent), cboVenue(named<QComboBox>(this, "cboVenue")),

@@ -3,6 +3,7 @@
 #include "base/core/MealPeriods.h"
 #include "base/core/Session.h"
 #include "base/ui/ListHelpers.h"
+#include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/RestaurantSettings.h"
 #include "config/ui/BoundaryLists.h"
@@ -19,13 +20,6 @@
 
 namespace
 {
-
-template <typename T> T* named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // Selects the entry with this data; a stored value that no entry offers is added, so that OK
 // without a change keeps it.

@@ -1,6 +1,7 @@
 #include "config/ui/frmTableBlock.h"
 
 #include "base/core/Session.h"
+#include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/TableBlockConfig.h"
 #include "config/ui/frmAddTableBlock.h"
@@ -10,19 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace
-{
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 frmTableBlock::frmTableBlock(Session& session, QWidget* parent)
     : QDialog(parent), lstTables(new QListWidget(this)),
