@@ -3,6 +3,7 @@
 #include "base/core/Database.h"
 #include "base/core/Schema.h"
 
+#include <QDate>
 #include <QHash>
 #include <QVector>
 #include <utility>
@@ -44,4 +45,48 @@ template <typename Fill> void loadWithoutGuards(const Database& db, Fill&& fill)
         for (const QString& statement : bookingGuardStatements())
             db.execute(statement);
     });
+}
+
+// Lunch and dinner starts on every day of three years from 2024, one to two hours long; one in
+// ten cancelled, one in ten departed; each on one of the venue's tables, a third on two.
+inline void addThreeYearsOfReservations(const Database& db, int reservations, int tables)
+{
+    db.execute(QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+                   "s(i, start) AS (SELECT i, datetime('2024-01-01', '+' || (i * 1096 / ?) || "
+                   "' days', '+' || (11 + (i * 7) % 11) || ' hours', '+' || (((i * 13) % 4) * 15) "
+                   "|| ' minutes') FROM n) "
+                   "INSERT INTO Reservation (ReservationDate, ReservationToDate, "
+                   "ReservationStatusID, VenueID) SELECT start, datetime(start, '+' || (60 + "
+                   "(i % 3) * 30) || ' minutes'), CASE i % 10 WHEN 0 THEN 5 WHEN 1 THEN 6 ELSE "
+                   "2 END, 1 FROM s"),
+               {reservations - 1, reservations});
+    const qint64 firstTable = db.scalar(QStringLiteral("SELECT min(ID) FROM [table]")).toLongLong();
+    db.execute(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) SELECT ID, "
+                              "? + (ID * 37) % ? FROM Reservation"),
+               {firstTable, tables});
+    db.execute(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) SELECT ID, "
+                              "? + (ID * 91 + 7) % ? FROM Reservation WHERE ID % 3 = 0"),
+               {firstTable, tables});
+}
+
+// The reservation on the form: 7:00 PM to 9:00 PM on the day, being made, holding the first
+// table (whose other holders for that stay give it up). Returns its id.
+inline qint64 addOpenReservation(const Database& db, const QDate& day)
+{
+    const qint64 firstTable = db.scalar(QStringLiteral("SELECT min(ID) FROM [table]")).toLongLong();
+    const QString start = day.toString(QStringLiteral("yyyy-MM-dd 19:00:00"));
+    const QString end = day.toString(QStringLiteral("yyyy-MM-dd 21:00:00"));
+    db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE TableID = ? AND "
+                              "ReservationID IN (SELECT ID FROM Reservation WHERE "
+                              "ReservationDate <= ? AND ReservationToDate >= ?)"),
+               {firstTable, end, start});
+    const qint64 open =
+        db.insert(QStringLiteral("Reservation"), {{QStringLiteral("ReservationDate"), start},
+                                                  {QStringLiteral("ReservationToDate"), end},
+                                                  {QStringLiteral("ReservationStatusID"), 4},
+                                                  {QStringLiteral("VenueID"), 1}});
+    db.insert(QStringLiteral("ReservationTable"),
+              {{QStringLiteral("ReservationID"), open}, {QStringLiteral("TableID"), firstTable}});
+    return open;
 }

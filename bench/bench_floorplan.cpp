@@ -52,51 +52,15 @@ struct Book {
                                                        {QStringLiteral("bottom"), top + 360},
                                                        {QStringLiteral("right"), left + 420}});
         }
-        // Lunch and dinner starts on every day of three years, one to two hours long; one in
-        // ten cancelled, one in ten departed; a third of them on two tables.
-        db.execute(
-            QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
-                "s(i, start) AS (SELECT i, datetime('2024-01-01', '+' || (i * 1096 / ?) || "
-                "' days', '+' || (11 + (i * 7) % 11) || ' hours', '+' || (((i * 13) % 4) * 15) "
-                "|| ' minutes') FROM n) "
-                "INSERT INTO Reservation (ReservationDate, ReservationToDate, "
-                "ReservationStatusID, VenueID) SELECT start, datetime(start, '+' || (60 + "
-                "(i % 3) * 30) || ' minutes'), CASE i % 10 WHEN 0 THEN 5 WHEN 1 THEN 6 ELSE "
-                "2 END, 1 FROM s"),
-            {Reservations - 1, Reservations});
-        const qint64 firstTable =
-            db.scalar(QStringLiteral("SELECT min(ID) FROM [table]")).toLongLong();
-        db.execute(
-            QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) SELECT ID, "
-                           "? + (ID * 37) % ? FROM Reservation"),
-            {firstTable, Tables});
-        db.execute(
-            QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) SELECT ID, "
-                           "? + (ID * 91 + 7) % ? FROM Reservation WHERE ID % 3 = 0"),
-            {firstTable, Tables});
+        addThreeYearsOfReservations(db, Reservations, Tables);
     }
 
     // The reservation on the form, holding the first table for its stay.
     void openReservation()
     {
         const Database& db = session.db();
-        const qint64 firstTable =
-            db.scalar(QStringLiteral("SELECT min(ID) FROM [table]")).toLongLong();
         const QDate day(2025, 7, 16);
-        const QString start = toDbDateTime(QDateTime(day, QTime(19, 0)));
-        const QString end = toDbDateTime(QDateTime(day, QTime(21, 0)));
-        db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE TableID = ? AND "
-                                  "ReservationID IN (SELECT ID FROM Reservation WHERE "
-                                  "ReservationDate <= ? AND ReservationToDate >= ?)"),
-                   {firstTable, end, start});
-        const qint64 open =
-            db.insert(QStringLiteral("Reservation"), {{QStringLiteral("ReservationDate"), start},
-                                                      {QStringLiteral("ReservationToDate"), end},
-                                                      {QStringLiteral("ReservationStatusID"), 4},
-                                                      {QStringLiteral("VenueID"), 1}});
-        db.insert(QStringLiteral("ReservationTable"), {{QStringLiteral("ReservationID"), open},
-                                                       {QStringLiteral("TableID"), firstTable}});
+        const qint64 open = addOpenReservation(db, day);
         input.reservationId = open;
         input.venueId = 1;
         input.date = day;

@@ -2,7 +2,7 @@
 
 #include "app/ui/frmMain.h"
 #include "config/ui/NameListDialogs.h"
-#include "config/ui/frmConfigSpecOcc.h"
+#include "config/ui/frmConfigOccasions.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
 

@@ -8,7 +8,7 @@
 #include "config/ui/frmAdminPassword.h"
 #include "config/ui/frmAssignTableBlocks.h"
 #include "config/ui/frmConfigOptionalFields.h"
-#include "config/ui/frmConfigSpecOcc.h"
+#include "config/ui/frmConfigOccasions.h"
 #include "config/ui/frmConfigTables.h"
 #include "config/ui/frmSettings.h"
 #include "config/ui/frmTableBlock.h"

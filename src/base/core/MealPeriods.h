@@ -45,8 +45,8 @@ bool isDineLength(int minutes);
 // "45 minutes": the text of a stored length that is not one of the choices.
 QString dineLengthText(int minutes);
 
-// Stored times are the restaurant's wall clock and carry no zone. They are held with Qt's UTC
-// spec, which has no daylight saving: an hour is never skipped, repeated or added to a stay.
+// Stored times are the restaurant's wall clock and carry no zone. They are held as Qt UTC
+// times, which have no daylight saving: an hour is never skipped, repeated or added to a stay.
 QDateTime wallClock(const QDate& date, const QTime& time);
 // Whole minutes from start to end, without any zone conversion.
 qint64 minutesBetween(const QDateTime& start, const QDateTime& end);

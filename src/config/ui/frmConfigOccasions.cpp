@@ -1,4 +1,4 @@
-#include "config/ui/frmConfigSpecOcc.h"
+#include "config/ui/frmConfigOccasions.h"
 
 #include "base/core/Session.h"
 #include "base/ui/UnexpectedError.h"
