@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 Prompter::Answer ScriptedPrompter::ask(Icon icon, const QString& text, Buttons buttons,
                                        Answer defaultAnswer, const QString&)
@@ -96,11 +99,76 @@ TestSession::TestSession(const QDateTime& now)
 TestSession::~TestSession()
 {
     m_session.reset();
+    if (!m_serverDatabase.isEmpty())
+        dropServerDatabase(m_serverDatabase);
 }
 
 void TestSession::openDatabase()
 {
-    db().open(m_dir.path() + QStringLiteral("/db.mdb"));
+    if (testServer().isEmpty()) {
+        db().open(m_dir.path() + QStringLiteral("/db.mdb"));
+        return;
+    }
+    if (m_serverDatabase.isEmpty())
+        m_serverDatabase = createServerDatabase();
+    if (db().openServer(serverConnection()) == Database::OpenStatus::Refused)
+        qWarning("server book refused: %s", qPrintable(db().lastOpenError()));
+}
+
+QString TestSession::serverConnection() const
+{
+    return m_serverDatabase.isEmpty()
+               ? QString()
+               : testServer() + QStringLiteral(" dbname=") + m_serverDatabase;
+}
+
+QString testServer()
+{
+    return qEnvironmentVariable("ORLENZA_TEST_SERVER");
+}
+
+namespace
+{
+
+// Runs one statement on the server's maintenance database.
+bool onMaintenance(const QString& sql)
+{
+    const QString name = QStringLiteral("orlenza-test-maintenance");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setConnectOptions(testServer() + QStringLiteral(" dbname=postgres"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        } else {
+            qWarning("test server: %s", qPrintable(db.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+QString createServerDatabase()
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("t%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++counter);
+    onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    if (!onMaintenance(QStringLiteral("CREATE DATABASE %1").arg(name)))
+        qFatal("cannot create a database on the test server");
+    return name;
+}
+
+void dropServerDatabase(const QString& name)
+{
+    onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
 }
 
 namespace Fixture

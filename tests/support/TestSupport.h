@@ -125,13 +125,24 @@ public:
     RecordingHelp* help = nullptr;
     ScriptedPrinter* printer = nullptr;
 
-    // Opens (creating) db.mdb in the temporary folder and points DBPath at it.
+    // Opens (creating) db.mdb in the temporary folder and points DBPath at it; with
+    // ORLENZA_TEST_SERVER set, opens a new database of its own on that server instead.
     void openDatabase();
+    // The connection string of this session's server database, empty on SQLite.
+    QString serverConnection() const;
 
 private:
     QTemporaryDir m_dir;
+    QString m_serverDatabase;
     std::unique_ptr<Session> m_session;
 };
+
+// The test server's connection string (ORLENZA_TEST_SERVER), empty when the tests run on
+// SQLite alone.
+QString testServer();
+// A new, empty database on the test server, and its removal; names are unique per process.
+QString createServerDatabase();
+void dropServerDatabase(const QString& name);
 
 // Redirects per-user settings to a private folder; call once before any settings are used.
 void isolateSettings(const QString& folder);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
@@ -110,6 +112,8 @@ struct Inspection {
     bool needsWriter = false; // a crash left work that only a writing connection can finish
 };
 
+Inspection judgeBook(const QSet<QString>& tables, int version);
+
 // Reads what decides whether the file is one of our books; writes nothing.
 Inspection inspectBook(const QSqlDatabase& db)
 {
@@ -134,6 +138,13 @@ Inspection inspectBook(const QSqlDatabase& db)
         return failed();
     const int version = q.value(0).toInt();
 
+    return judgeBook(tables, version);
+}
+
+// Whether tables and a version make one of our books, one the program can build in, or neither.
+Inspection judgeBook(const QSet<QString>& tables, int version)
+{
+    Inspection seen;
     seen.fresh = tables.isEmpty() && version == 0;
     if (seen.fresh)
         return seen;
@@ -150,6 +161,36 @@ Inspection inspectBook(const QSqlDatabase& db)
     else if (!hasAllTables)
         seen.refusal = Database::Refusal::Damaged;
     return seen;
+}
+
+// The same for a server database, through the open connection.
+Inspection inspectServerBook(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    QSet<QString> tables;
+    if (!q.exec(QStringLiteral("SELECT lower(table_name) FROM information_schema.tables WHERE "
+                               "table_schema = current_schema()")))
+        return {Database::Refusal::ServerUnreachable};
+    while (q.next())
+        tables.insert(q.value(0).toString());
+    int version = 0;
+    if (tables.remove(QStringLiteral("bookversion"))) {
+        if (!q.exec(QStringLiteral("SELECT version FROM bookversion")) || !q.next())
+            return {Database::Refusal::Damaged};
+        version = q.value(0).toInt();
+        // The foundation alone: a build that was stopped before its first table.
+        if (tables.isEmpty() && version == 0)
+            return {Database::Refusal::NotABook};
+    }
+    return judgeBook(tables, version);
+}
+
+bool namesPassword(const QString& connection)
+{
+    static const QRegularExpression password(QStringLiteral("(^|\\s)password\\s*="),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return connection.contains(password) ||
+           connection.contains(QStringLiteral(":@"), Qt::CaseInsensitive);
 }
 
 bool isSoundCopy(const QString& path)
@@ -218,6 +259,11 @@ QString Database::refusalText(Refusal refusal)
         return QStringLiteral("It is open in another program.");
     case Refusal::NewerVersion:
         return QStringLiteral("It was made by a newer version of Orlenza.");
+    case Refusal::ServerUnreachable:
+        return QStringLiteral("The server cannot be reached.");
+    case Refusal::PasswordInConnection:
+        return QStringLiteral("The connection string names a password. Orlenza never keeps one: "
+                              "put it in the .pgpass file of the user instead.");
     }
     return {};
 }
@@ -225,6 +271,7 @@ QString Database::refusalText(Refusal refusal)
 Database::OpenStatus Database::open(const QString& filePath)
 {
     close();
+    m_engine = Engine::Sqlite;
     m_path = filePath;
     m_openError.clear();
     m_refusal = Refusal::None;
@@ -284,6 +331,55 @@ Database::OpenStatus Database::open(const QString& filePath)
         return refuse(refusalFor(e.number()), e.description());
     }
     return !where.exists || seen.fresh ? OpenStatus::Created : OpenStatus::Opened;
+}
+
+Database::OpenStatus Database::openServer(const QString& connection)
+{
+    close();
+    m_path = connection;
+    m_book.clear();
+    m_openError.clear();
+    m_refusal = Refusal::None;
+    if (namesPassword(connection))
+        return refuse(Refusal::PasswordInConnection);
+    m_engine = Engine::Postgres;
+    if (!connectServer(connection))
+        return refuse(Refusal::ServerUnreachable, m_openError);
+    const Inspection seen = inspectServerBook(QSqlDatabase::database(m_connection, false));
+    if (seen.refusal != Refusal::None)
+        return refuse(seen.refusal);
+    try {
+        configure();
+        migrate();
+    } catch (const DbError& e) {
+        return refuse(Refusal::Damaged, e.description());
+    }
+    return seen.fresh ? OpenStatus::Created : OpenStatus::Opened;
+}
+
+bool Database::connectServer(const QString& connection)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+    if (!db.isValid()) {
+        m_openError = QStringLiteral("The PostgreSQL driver of Qt is not installed.");
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        return false;
+    }
+    // The driver appends these to its own connection string; libpq reads them as given.
+    db.setConnectOptions(QString(connection).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (db.open())
+        return true;
+    m_openError = db.lastError().text().trimmed();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+    return false;
+}
+
+QSqlDriver* Database::driver() const
+{
+    return isOpen() ? QSqlDatabase::database(m_connection, false).driver() : nullptr;
 }
 
 Database::OpenStatus Database::refuse(Refusal why, const QString& detail)
@@ -378,6 +474,10 @@ bool Database::isOpen() const
 // The first write to the book: only once every check has passed.
 void Database::configure()
 {
+    if (isServer()) {
+        execute(QStringLiteral("SET client_min_messages = warning"));
+        return;
+    }
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     query(QStringLiteral("PRAGMA journal_mode = WAL"));
     execute(QStringLiteral("PRAGMA synchronous = FULL"));
@@ -385,30 +485,60 @@ void Database::configure()
 
 int Database::schemaVersion() const
 {
-    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (isServer() && !scalar(QStringLiteral("SELECT to_regclass('bookversion') IS NOT NULL"))
+                           .toBool())
+        return 0;
+    return scalar(SqlDialect::versionQuery(m_engine)).toInt();
 }
 
 void Database::migrate()
 {
-    const int version = schemaVersion();
+    if (!isServer()) {
+        migrateSteps(schemaVersion());
+        return;
+    }
+    // Terminals starting together on an empty server build the book once.
+    execute(QStringLiteral("SELECT pg_advisory_lock(1146, 0)"));
+    try {
+        migrateSteps(schemaVersion());
+    } catch (...) {
+        execute(QStringLiteral("SELECT pg_advisory_unlock(1146, 0)"));
+        throw;
+    }
+    execute(QStringLiteral("SELECT pg_advisory_unlock(1146, 0)"));
+}
+
+void Database::migrateSteps(int version)
+{
     if (version > SchemaVersion)
         throw DbError(QStringLiteral("The database was written by a newer version of Orlenza."),
                       version, QStringLiteral("Database::migrate"));
     if (version == 0) {
         transaction([this] {
-            for (const QString& statement : schemaStatements())
+            if (isServer()) {
+                for (const QString& statement : SqlDialect::serverFoundation())
+                    execute(statement);
+            }
+            for (const QString& statement : schemaStatements(m_engine))
                 execute(statement);
             insertFirstRows();
-            execute(QStringLiteral("PRAGMA user_version = 1"));
+            if (isServer()) {
+                for (const QString& statement : SqlDialect::serverChangeNotices())
+                    execute(statement);
+                for (const QString& statement :
+                     SqlDialect::serverSequenceResets(tablesWithIds()))
+                    execute(statement);
+            }
+            execute(SqlDialect::versionUpdate(m_engine, 1));
         });
     }
     // Each later version is one step in its own transaction. A new book takes them too, so it
     // ends exactly as an upgraded one.
     for (int step = (version == 0 ? 1 : version) + 1; step <= SchemaVersion; ++step) {
         transaction([this, step] {
-            for (const QString& statement : upgradeStatements(step))
+            for (const QString& statement : upgradeStatements(step, m_engine))
                 execute(statement);
-            execute(QStringLiteral("PRAGMA user_version = %1").arg(step));
+            execute(SqlDialect::versionUpdate(m_engine, step));
         });
     }
     restoreSingleRows();
@@ -444,10 +574,24 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& binds) const
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
+    const QString text = SqlDialect::statement(m_engine, sql);
+    // The server prepares only queries and row changes; definitions and settings run as
+    // they are, and they carry no values.
+    if (isServer() && binds.isEmpty()) {
+        ++m_statements;
+        if (!q.exec(text))
+            fail(q, sql);
+        return q;
+    }
+    if (!q.prepare(text))
         fail(q, sql);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
+    for (const QVariant& v : binds) {
+        // Yes/no values are stored as 0 and 1 on both engines.
+        if (isServer() && v.typeId() == QMetaType::Bool)
+            q.addBindValue(v.toBool() ? 1 : 0);
+        else
+            q.addBindValue(v);
+    }
     ++m_statements;
     if (!q.exec())
         fail(q, sql);
@@ -480,7 +624,14 @@ qint64 Database::insert(const QString& table, const FieldList& fields) const
             ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(table)
             : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                   .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    return query(sql, values).lastInsertId().toLongLong();
+    if (!isServer())
+        return query(sql, values).lastInsertId().toLongLong();
+    if (!tablesWithIds().contains(table, Qt::CaseInsensitive)) {
+        query(sql, values);
+        return -1;
+    }
+    QSqlQuery q = query(sql + QStringLiteral(" RETURNING ID"), values);
+    return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 void Database::transaction(const std::function<void()>& work) const
@@ -505,6 +656,13 @@ void Database::transaction(const std::function<void()>& work) const
 bool Database::closeCompacted(QString* why)
 {
     QString reason = QStringLiteral("the book is not open");
+    if (isServer()) {
+        // The server keeps its own house.
+        close();
+        if (why)
+            *why = QStringLiteral("the book is on a server");
+        return false;
+    }
     const bool compacted = isOpen() && compact(reason);
     close();
     if (why)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/SqlDialect.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -46,7 +48,9 @@ public:
         ReadOnlyFolder,
         HeldByOrlenza,
         HeldByAnotherProgram,
-        NewerVersion
+        NewerVersion,
+        ServerUnreachable,
+        PasswordInConnection
     };
 
     static constexpr int SchemaVersion = 6;
@@ -63,12 +67,20 @@ public:
     // missing. Everything is checked before the first write of any kind, so a refused file is
     // left byte for byte as it was.
     OpenStatus open(const QString& filePath);
+    // Opens the book on a PostgreSQL server (a libpq connection string), or builds it there when
+    // the database holds no tables. The password comes from libpq's own means (.pgpass, a
+    // service file, peer authentication), never from the string.
+    OpenStatus openServer(const QString& connection);
     // Closes the book and lets go of its lock.
     void close();
     // Closes the book, compacted first when this connection holds it alone from the copy to
     // the replacement; otherwise the book is left as it is. False when it was not compacted.
     bool closeCompacted(QString* why = nullptr);
     bool isOpen() const;
+    Engine engine() const { return m_engine; }
+    bool isServer() const { return m_engine == Engine::Postgres; }
+    // The driver of the open connection, for the server's change notices.
+    QSqlDriver* driver() const;
     QString filePath() const { return m_path; }
     // The file the book lives in, links resolved; known after open() even when it refused.
     QString bookPath() const { return m_book; }
@@ -90,6 +102,7 @@ public:
 
 private:
     OpenStatus refuse(Refusal why, const QString& detail = {});
+    bool connectServer(const QString& connection);
     Refusal takeLock();
     bool holdsLock() const;
     bool connect(const QString& path);
@@ -98,10 +111,12 @@ private:
     bool compact(QString& why);
     void configure();
     void migrate();
+    void migrateSteps(int version);
     void insertFirstRows();
     void restoreSingleRows();
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
 
+    Engine m_engine = Engine::Sqlite;
     QString m_connection;
     QString m_path;
     QString m_book;

@@ -5,9 +5,9 @@
 // Date-times are ISO text "YYYY-MM-DD HH:MM:SS", times of day "HH:MM:SS", money whole cents,
 // yes/no 0 or 1. Occasion, meal plan and status ids carry no foreign key: an occasion may be
 // removed while old reservations still name it.
-QStringList schemaStatements()
+QStringList schemaStatements(Engine engine)
 {
-    return QStringList{
+    const QStringList statements{
         QStringLiteral(
             "CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE Venue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),
@@ -82,6 +82,12 @@ QStringList schemaStatements()
                        "[left] INTEGER, "
                        "[bottom] INTEGER, [right] INTEGER)"),
     };
+    if (engine == Engine::Sqlite)
+        return statements;
+    QStringList defined;
+    for (const QString& statement : statements)
+        defined << SqlDialect::definition(statement);
+    return defined;
 }
 
 namespace
@@ -140,15 +146,17 @@ FieldList withCustomerSortKeys(FieldList fields)
     return fields;
 }
 
-QStringList upgradeStatements(int version)
+QStringList upgradeStatements(int version, Engine engine)
 {
+    const bool server = engine == Engine::Postgres;
     QStringList statements;
     if (version == 2) {
         // The customer list sorts by keys that ignore case and accents. The program fills them,
         // so the indexes hold plain text that any SQLite tool can check and update; a collation
         // of our own would leave those tools unable to.
         for (const KeyedColumn& c : customerKeyedColumns())
-            statements << QStringLiteral("ALTER TABLE Customer ADD COLUMN %1 TEXT").arg(c.key);
+            statements << SqlDialect::statement(
+                engine, QStringLiteral("ALTER TABLE Customer ADD COLUMN %1 TEXT").arg(c.key));
         statements << QStringLiteral("DROP INDEX IF EXISTS CustomerName")
                    << QStringLiteral("CREATE INDEX CustomerName ON Customer "
                                      "(LastNameKey, FirstNameKey)");
@@ -161,10 +169,14 @@ QStringList upgradeStatements(int version)
                               .arg(QLatin1String(index), QLatin1String(key));
     }
     if (version == 3)
-        statements << bookingGuardStatements();
+        statements << bookingGuardStatements(engine);
     // The floor plan's picture is kept in the book beside its file name.
     if (version == 4)
         statements << QStringLiteral("ALTER TABLE visuallayoutsettings ADD COLUMN picture BLOB");
+    if (server) {
+        for (QString& statement : statements)
+            statement = SqlDialect::definition(statement);
+    }
     // The reports total every day of the book by status and guests from this index alone,
     // without reading the table.
     if (version == 5)
@@ -174,7 +186,9 @@ QStringList upgradeStatements(int version)
     // Customer search finds a word anywhere in a folded name through a trigram index, so a
     // keystroke reads the matches rather than every name. The index holds the keys only
     // (external content) and follows the Customer table by triggers, so other tools keep it.
-    if (version == 6) {
+    if (version == 6 && server)
+        statements << SqlDialect::serverNameSearch();
+    if (version == 6 && !server) {
         statements
             << QStringLiteral(
                    "CREATE VIRTUAL TABLE IF NOT EXISTS CustomerNameSearch USING fts5(FirstNameKey, "
@@ -241,6 +255,16 @@ FirstRow named(const QString& table, int id, const QString& name)
 }
 
 } // namespace
+
+QStringList tablesWithIds()
+{
+    return {QStringLiteral("Venue"),           QStringLiteral("Referral"),
+            QStringLiteral("specialoccassion"), QStringLiteral("MealPlan"),
+            QStringLiteral("CustomerType"),    QStringLiteral("Customer"),
+            QStringLiteral("table"),           QStringLiteral("Reservation"),
+            QStringLiteral("ReservationTable"), QStringLiteral("TableBlock"),
+            QStringLiteral("visuallayout")};
+}
 
 QVector<FirstRow> firstRows()
 {
@@ -374,9 +398,19 @@ QStringList bookingGuardNames()
             QStringLiteral("GuardStayChanged")};
 }
 
-QStringList bookingGuardStatements()
+QStringList bookingGuardStatements(Engine engine)
 {
     const QStringList names = bookingGuardNames();
+    if (engine == Engine::Postgres)
+        return SqlDialect::serverBookingGuards(
+            names,
+            heldElsewhere(QStringLiteral("NEW.TableID"), QStringLiteral("n.ID"),
+                          QStringLiteral("n.VenueID"), QStringLiteral("n.ReservationDate"),
+                          QStringLiteral("n.ReservationToDate")),
+            heldElsewhere(QStringLiteral("own.TableID"), QStringLiteral("NEW.ID"),
+                          QStringLiteral("NEW.VenueID"), QStringLiteral("NEW.ReservationDate"),
+                          QStringLiteral("NEW.ReservationToDate")),
+            DoubleBookingRefusal);
     // A reservation's holdings change only when its times or venue move, or when it comes
     // back to a live status; a change between live statuses is not tested again.
     const QString stay =

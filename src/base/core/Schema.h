@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/Database.h"
+#include "base/core/SqlDialect.h"
 
 #include <QStringList>
 
@@ -11,10 +12,12 @@ struct FirstRow {
 
 // Statements that create the book as version 1 was, and the rows it must hold from the start.
 // A new book then takes every upgrade step, so it ends equal to an upgraded one.
-QStringList schemaStatements();
+QStringList schemaStatements(Engine engine = Engine::Sqlite);
 QVector<FirstRow> firstRows();
+// The tables whose ids the database gives out.
+QStringList tablesWithIds();
 // Statements that take the book from the version before to this one.
-QStringList upgradeStatements(int version);
+QStringList upgradeStatements(int version, Engine engine = Engine::Sqlite);
 
 // A customer column the customer list sorts by, and the column holding its sort key
 // (SortKey.h). Whoever writes the one writes the other.
@@ -32,7 +35,7 @@ void fillCustomerSortKeys(const Database& db);
 // The guards against double booking: triggers that refuse, in the writing statement's own
 // transaction, any write that would leave two live reservations (neither cancelled nor
 // departed) of one venue holding one table over stays that touch or overlap.
-QStringList bookingGuardStatements();
+QStringList bookingGuardStatements(Engine engine = Engine::Sqlite);
 QStringList bookingGuardNames();
 // The refusal text the guards raise.
 inline const QString DoubleBookingRefusal =

@@ -1,0 +1,229 @@
+#include "base/core/SqlDialect.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace SqlDialect
+{
+
+namespace
+{
+
+// The statements are few and fixed; each is translated once.
+QString translateForServer(const QString& sql)
+{
+    static const QRegularExpression bracketed(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
+    static const QRegularExpression isNot(
+        QStringLiteral("\\bIS\\s+NOT\\s+(?!NULL\\b|DISTINCT\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression is(QStringLiteral("\\bIS\\s+(?!NOT\\b|NULL\\b|DISTINCT\\b)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(sql.size() + 16);
+    // Only outside quoted literals.
+    qsizetype start = 0;
+    auto flushCode = [&](qsizetype end) {
+        QString code = sql.mid(start, end - start);
+        QString named;
+        qsizetype last = 0;
+        for (auto it = bracketed.globalMatch(code); it.hasNext();) {
+            const auto m = it.next();
+            named += code.mid(last, m.capturedStart() - last) + QLatin1Char('"') +
+                     m.captured(1).toLower() + QLatin1Char('"');
+            last = m.capturedEnd();
+        }
+        named += code.mid(last);
+        named.replace(isNot, QStringLiteral("IS DISTINCT FROM "));
+        named.replace(is, QStringLiteral("IS NOT DISTINCT FROM "));
+        out += named;
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        if (sql[i] != QLatin1Char('\''))
+            continue;
+        flushCode(i);
+        qsizetype j = i + 1;
+        while (j < sql.size()) {
+            if (sql[j] == QLatin1Char('\'')) {
+                if (j + 1 < sql.size() && sql[j + 1] == QLatin1Char('\'')) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        out += sql.mid(i, j - i + 1);
+        i = j;
+        start = j + 1;
+    }
+    if (start < sql.size())
+        flushCode(sql.size());
+    return out;
+}
+
+} // namespace
+
+QString statement(Engine engine, const QString& sql)
+{
+    if (engine == Engine::Sqlite)
+        return sql;
+    static QMutex lock;
+    static QHash<QString, QString> translated;
+    const QMutexLocker hold(&lock);
+    auto it = translated.constFind(sql);
+    if (it == translated.constEnd())
+        it = translated.insert(sql, translateForServer(sql));
+    return *it;
+}
+
+QString definition(const QString& sql)
+{
+    QString out = sql;
+    out.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                QStringLiteral("SERIAL PRIMARY KEY"));
+    out.replace(QStringLiteral("DEFAULT (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'))"),
+                QStringLiteral("DEFAULT (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'))"));
+    // Sorted and compared by code point, as SQLite does, whatever the server's locale.
+    static const QRegularExpression text(QStringLiteral("\\bTEXT\\b"));
+    out.replace(text, QStringLiteral("TEXT COLLATE \"C\""));
+    static const QRegularExpression blob(QStringLiteral("\\bBLOB\\b"));
+    out.replace(blob, QStringLiteral("BYTEA"));
+    return out;
+}
+
+QStringList serverFoundation()
+{
+    return {
+        QStringLiteral("CREATE TABLE bookversion (version INTEGER NOT NULL)"),
+        QStringLiteral("INSERT INTO bookversion (version) VALUES (0)"),
+        // Stored times are ISO text without a zone; a day number counts them as UTC does.
+        QStringLiteral("CREATE FUNCTION julianday(text) RETURNS double precision LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT extract(epoch FROM "
+                       "$1::timestamp)::double precision / 86400.0 + 2440587.5$$"),
+        QStringLiteral("CREATE FUNCTION datetime(double precision) RETURNS text LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT to_char(timestamp "
+                       "'1970-01-01' + ($1 - 2440587.5) * interval '1 day', "
+                       "'YYYY-MM-DD HH24:MI:SS')$$"),
+        QStringLiteral("CREATE FUNCTION ifnull(anycompatible, anycompatible) RETURNS "
+                       "anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
+                       "$$SELECT coalesce($1, $2)$$"),
+        QStringLiteral("CREATE FUNCTION instr(text, text) RETURNS integer LANGUAGE sql "
+                       "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT strpos($1, $2)$$"),
+        // SQLite's scalar min and max are null when either value is.
+        QStringLiteral("CREATE FUNCTION min(anycompatible, anycompatible) RETURNS anycompatible "
+                       "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT least($1, $2)$$"),
+        QStringLiteral("CREATE FUNCTION max(anycompatible, anycompatible) RETURNS anycompatible "
+                       "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+                       "$$SELECT greatest($1, $2)$$"),
+        QStringLiteral("CREATE FUNCTION group_concat_step(text, text, text) RETURNS text "
+                       "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT CASE WHEN $2 IS NULL "
+                       "THEN $1 WHEN $1 IS NULL THEN $2 ELSE $1 || $3 || $2 END$$"),
+        QStringLiteral("CREATE AGGREGATE group_concat(text, text) (SFUNC = group_concat_step, "
+                       "STYPE = text)"),
+        QStringLiteral("CREATE FUNCTION group_concat_step(text, anyelement) RETURNS text "
+                       "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$SELECT group_concat_step($1, "
+                       "$2::text, ',')$$"),
+        QStringLiteral("CREATE AGGREGATE group_concat(anyelement) (SFUNC = group_concat_step, "
+                       "STYPE = text)"),
+        // One notice per transaction and table (the server folds repeats), sent at commit.
+        QStringLiteral("CREATE FUNCTION orlenza_notice() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN PERFORM pg_notify('%1', TG_TABLE_NAME); RETURN NULL; END$$")
+            .arg(changeChannel()),
+    };
+}
+
+QStringList serverChangeNotices()
+{
+    QStringList out;
+    for (const char* table : {"reservation", "reservationtable", "customer"})
+        out << QStringLiteral("CREATE TRIGGER %1_notice AFTER INSERT OR UPDATE OR DELETE ON %1 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION orlenza_notice()")
+                   .arg(QLatin1String(table));
+    return out;
+}
+
+QStringList serverBookingGuards(const QStringList& names, const QString& assignment,
+                                const QString& stay, const QString& refusal)
+{
+    QString text = refusal;
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QString raise = QStringLiteral("RAISE EXCEPTION '%1' USING ERRCODE = 'P0001';").arg(text);
+    // Advisory locks keyed by table id, in one space of keys of the program's own.
+    const QString assign =
+        QStringLiteral(
+            "CREATE FUNCTION guard_table_assignment() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "IF EXISTS (SELECT 1 FROM reservation n WHERE n.id = NEW.reservationid AND "
+            "n.reservationstatusid NOT IN (5, 6)) THEN PERFORM pg_advisory_xact_lock(1146, "
+            "NEW.tableid); IF EXISTS (SELECT 1 FROM reservation n, reservation r, "
+            "reservationtable rt WHERE n.id = NEW.reservationid AND n.reservationstatusid NOT "
+            "IN (5, 6) AND %1) THEN %2 END IF; END IF; RETURN NEW; END$$")
+            .arg(statement(Engine::Postgres, assignment), raise);
+    const QString moved =
+        QStringLiteral(
+            "CREATE FUNCTION guard_stay_change() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "IF NEW.reservationstatusid NOT IN (5, 6) AND (OLD.reservationstatusid IN (5, 6) OR "
+            "NEW.reservationdate IS DISTINCT FROM OLD.reservationdate OR "
+            "NEW.reservationtodate IS DISTINCT FROM OLD.reservationtodate OR NEW.venueid IS "
+            "DISTINCT FROM OLD.venueid) THEN PERFORM pg_advisory_xact_lock(1146, h.tableid) "
+            "FROM (SELECT DISTINCT tableid FROM reservationtable WHERE reservationid = NEW.id "
+            "ORDER BY tableid) h; IF EXISTS (SELECT 1 FROM reservationtable own, reservation r, "
+            "reservationtable rt WHERE own.reservationid = NEW.id AND %1) THEN %2 END IF; END "
+            "IF; RETURN NEW; END$$")
+            .arg(statement(Engine::Postgres, stay), raise);
+    return {
+        assign,
+        moved,
+        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON reservationtable FOR EACH ROW "
+                       "EXECUTE FUNCTION guard_table_assignment()")
+            .arg(names[0].toLower()),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF reservationid, tableid ON "
+                       "reservationtable FOR EACH ROW EXECUTE FUNCTION guard_table_assignment()")
+            .arg(names[1].toLower()),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF reservationdate, reservationtodate, "
+                       "reservationstatusid, venueid ON reservation FOR EACH ROW EXECUTE "
+                       "FUNCTION guard_stay_change()")
+            .arg(names[2].toLower()),
+    };
+}
+
+QStringList serverNameSearch()
+{
+    return {
+        QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS customerfirstnamesearch ON customer USING "
+                       "gin (firstnamekey gin_trgm_ops)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS customerlastnamesearch ON customer USING gin "
+                       "(lastnamekey gin_trgm_ops)"),
+    };
+}
+
+QStringList serverSequenceResets(const QStringList& tablesWithIds)
+{
+    QStringList out;
+    for (const QString& table : tablesWithIds)
+        out << QStringLiteral("SELECT setval(pg_get_serial_sequence('\"%1\"', 'id'), "
+                              "coalesce((SELECT max(id) FROM \"%1\"), 0) + 1, false)")
+                   .arg(table.toLower());
+    return out;
+}
+
+QString versionQuery(Engine engine)
+{
+    return engine == Engine::Sqlite ? QStringLiteral("PRAGMA user_version")
+                                    : QStringLiteral("SELECT version FROM bookversion");
+}
+
+QString versionUpdate(Engine engine, int version)
+{
+    return engine == Engine::Sqlite
+               ? QStringLiteral("PRAGMA user_version = %1").arg(version)
+               : QStringLiteral("UPDATE bookversion SET version = %1").arg(version);
+}
+
+QString changeChannel()
+{
+    return QStringLiteral("orlenza_book");
+}
+
+} // namespace SqlDialect

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The engines a book can live on. The program's statements are written once, in SQLite's
+// dialect; everything the server engine needs said differently is here.
+enum class Engine { Sqlite, Postgres };
+
+namespace SqlDialect
+{
+
+// The statement as the engine runs it. For the server: bracketed names become quoted lower-
+// case names, and SQLite's null-safe IS / IS NOT between values become IS [NOT] DISTINCT FROM.
+QString statement(Engine engine, const QString& sql);
+
+// A table or index definition of the book as the server needs it: serial ids, text compared
+// by code point like SQLite, BYTEA for BLOB, the server's clock for a default time.
+QString definition(const QString& sql);
+
+// Functions of SQLite's the statements use (julianday, datetime, ifnull, instr, two-argument
+// min/max, group_concat), the version table, and the change notices. Run on an empty server
+// database before the book's first tables.
+QStringList serverFoundation();
+
+// Triggers that send a change notice when reservations, their tables or customers change.
+QStringList serverChangeNotices();
+
+// The booking guards as server triggers. Each first takes a lock on every table it is about
+// to test, held to the end of the transaction, so two terminals assigning the same table at
+// the same moment are tested one after the other. assignment and stay are the conditions
+// (the bodies of EXISTS) for a row of ReservationTable and for a changed reservation.
+QStringList serverBookingGuards(const QStringList& names, const QString& assignment,
+                                const QString& stay, const QString& refusal);
+
+// The name search's index on the server: trigram indexes of the folded names.
+QStringList serverNameSearch();
+
+// After a book's rows were written with their ids (first rows, a copied book), every id
+// sequence is moved past the highest id.
+QStringList serverSequenceResets(const QStringList& tablesWithIds);
+
+// The version of the book's schema: read, and set within the migration's transaction.
+QString versionQuery(Engine engine);
+QString versionUpdate(Engine engine, int version);
+
+// The channel that carries change notices between terminals.
+QString changeChannel();
+
+} // namespace SqlDialect
