@@ -111,6 +111,8 @@ void TestSession::openDatabase()
     }
     if (m_serverDatabase.isEmpty())
         m_serverDatabase = createServerDatabase();
+    // The main window opens what the settings name, as it does for a terminal.
+    session().settings().setServerOverride(serverConnection());
     if (db().openServer(serverConnection()) == Database::OpenStatus::Refused)
         qWarning("server book refused: %s", qPrintable(db().lastOpenError()));
 }
@@ -160,7 +162,6 @@ QString createServerDatabase()
     const QString name = QStringLiteral("t%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(++counter);
-    onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
     if (!onMaintenance(QStringLiteral("CREATE DATABASE %1").arg(name)))
         qFatal("cannot create a database on the test server");
     return name;

@@ -547,7 +547,14 @@ frmMain::LoadResult frmMain::Load()
     if (QDir::cleanPath(dbPath) == QDir::cleanPath(Settings::defaultDbPath()))
         QDir().mkpath(dbPath);
     Database& db = m_session.db();
-    if (db.open(file) == Database::OpenStatus::Refused) {
+    const QString server = settings.server();
+    if (!server.isEmpty() && !openServerBook(server)) {
+        m_session.IsLoading = false;
+        return LoadResult::DatabaseUnavailable;
+    }
+    if (db.isServer()) {
+        // Nothing to hand over to: every terminal opens the server book itself.
+    } else if (db.open(file) == Database::OpenStatus::Refused) {
         m_session.IsLoading = false;
         if (db.refusal() == Database::Refusal::HeldByOrlenza) {
             if (!BookChannel::callHolder(db.bookPath()))
@@ -558,7 +565,8 @@ frmMain::LoadResult frmMain::Load()
                                    QLatin1Char('\n') + Database::refusalText(db.refusal()));
         return LoadResult::DatabaseUnavailable;
     }
-    m_channel->listen(db.bookPath());
+    if (!db.isServer())
+        m_channel->listen(db.bookPath());
 
     try {
         runLoadSteps();
@@ -569,6 +577,24 @@ frmMain::LoadResult frmMain::Load()
     }
     m_loaded = true;
     return LoadResult::Loaded;
+}
+
+bool frmMain::openServerBook(const QString& server)
+{
+    Database& db = m_session.db();
+    if (db.openServer(server) != Database::OpenStatus::Refused)
+        return true;
+    QString why = Database::refusalText(db.refusal());
+    if (db.lastOpenError() != why)
+        why += QLatin1Char('\n') + db.lastOpenError();
+    // The local book stays at hand when the server is not.
+    return m_session.prompter().ask(Prompter::Icon::Error,
+                                    QStringLiteral("Unable to open database ") + server +
+                                        QLatin1Char('\n') + why +
+                                        QStringLiteral("\n\nDo you want to open the book on this "
+                                                       "computer instead?"),
+                                    Prompter::Buttons::YesNo, Prompter::Answer::No) ==
+           Prompter::Answer::Yes;
 }
 
 frmMain::LoadResult frmMain::failLoad(const QString& description, int number, const QString& source)

@@ -75,6 +75,9 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut = {});
     void runLoadSteps();
+    // Opens the book on the server; when it is refused, asks whether to open the local book.
+    // False when the user declines.
+    bool openServerBook(const QString& server);
     LoadResult failLoad(const QString& description, int number, const QString& source);
     void fillSharedLists();
     void connectCommands();

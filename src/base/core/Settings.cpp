@@ -108,6 +108,26 @@ void Settings::setDbPathOverride(const QString& folder)
     m_dbPathOverride = folder;
 }
 
+QString Settings::server() const
+{
+    if (m_serverOverride)
+        return *m_serverOverride;
+    return configText(QStringLiteral("Server"), QString()).trimmed();
+}
+
+void Settings::setServer(const QString& connection)
+{
+    if (m_serverOverride)
+        m_serverOverride = connection.trimmed();
+    else
+        setConfigText(QStringLiteral("Server"), connection.trimmed());
+}
+
+void Settings::setServerOverride(const QString& connection)
+{
+    m_serverOverride = connection.trimmed();
+}
+
 #define ORLENZA_FLAG(getter, setter, key, fallback)                                                \
     bool Settings::getter() const                                                                  \
     {                                                                                              \

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The per-user settings, read with their defaults. Reading never creates a key; yes/no values
 // are written "True"/"False", and one that cannot be read as yes/no gives its default.
@@ -21,6 +22,13 @@ public:
     // DBPath and never written to the settings.
     void setDbPathOverride(const QString& folder);
     bool hasDbPathOverride() const { return !m_dbPathOverride.isEmpty(); }
+
+    // The PostgreSQL server the book lives on (a libpq connection string), empty for the
+    // local book file. Setting "Server"; the command line may replace it for one run.
+    QString server() const;
+    void setServer(const QString& connection);
+    // For this run only: a server (--server), or empty for the local book (--book).
+    void setServerOverride(const QString& connection);
 
     bool firstRun() const;
     void setFirstRun(bool value);
@@ -71,4 +79,5 @@ private:
     QString m_application;
     QString m_executable;
     QString m_dbPathOverride;
+    std::optional<QString> m_serverOverride;
 };

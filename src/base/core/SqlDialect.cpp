@@ -97,6 +97,9 @@ QStringList serverFoundation()
     return {
         QStringLiteral("CREATE TABLE bookversion (version INTEGER NOT NULL)"),
         QStringLiteral("INSERT INTO bookversion (version) VALUES (0)"),
+        // SQLite's NOCASE for the lists that sort by it: case ignored, ties broken by the text.
+        QStringLiteral("CREATE COLLATION nocase (provider = icu, locale = 'und-u-ks-level2', "
+                       "deterministic = false)"),
         // Stored times are ISO text without a zone; a day number counts them as UTC does.
         QStringLiteral("CREATE FUNCTION julianday(text) RETURNS double precision LANGUAGE sql "
                        "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT extract(epoch FROM "
@@ -105,6 +108,12 @@ QStringList serverFoundation()
                        "IMMUTABLE STRICT PARALLEL SAFE AS $$SELECT to_char(timestamp "
                        "'1970-01-01' + ($1 - 2440587.5) * interval '1 day', "
                        "'YYYY-MM-DD HH24:MI:SS')$$"),
+        // date() with SQLite's "+N unit" modifiers, which the server reads as intervals.
+        QStringLiteral("CREATE FUNCTION date(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
+                       "PARALLEL SAFE AS $$SELECT to_char($1::timestamp, 'YYYY-MM-DD')$$"),
+        QStringLiteral("CREATE FUNCTION date(text, text) RETURNS text LANGUAGE sql IMMUTABLE "
+                       "STRICT PARALLEL SAFE AS $$SELECT to_char($1::timestamp + "
+                       "$2::interval, 'YYYY-MM-DD')$$"),
         QStringLiteral("CREATE FUNCTION ifnull(anycompatible, anycompatible) RETURNS "
                        "anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
                        "$$SELECT coalesce($1, $2)$$"),

@@ -61,7 +61,7 @@ QByteArray calendar(const Database& db, const QDate& from, const QDate& to, cons
             "SELECT r.ID, r.ReservationDate, r.ReservationToDate, r.NoGuests, c.FirstName, "
             "c.LastName, c.BusinessName, v.Name, (SELECT group_concat(Name, ', ') FROM "
             "(SELECT t.Name AS Name FROM ReservationTable rt JOIN [table] t ON t.ID = "
-            "rt.TableID WHERE rt.ReservationID = r.ID ORDER BY rt.ID)) "
+            "rt.TableID WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held) "
             "FROM Reservation r LEFT JOIN Customer c ON c.ID = r.CustomerID "
             "LEFT JOIN Venue v ON v.ID = r.VenueID WHERE ") +
             LiveInRange + QStringLiteral(" ORDER BY r.ReservationDate, r.ID"),

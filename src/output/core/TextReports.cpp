@@ -73,7 +73,7 @@ std::optional<QString> displayedReservations(const Database& db, const Shown& sh
             "SELECT v.Name, c.FirstName, c.LastName, r.ReservationDate, r.ReservationToDate, "
             "r.NoGuests, (SELECT group_concat(Name, ', ') FROM (SELECT t.Name AS Name "
             "FROM ReservationTable rt JOIN [table] t ON t.ID = rt.TableID "
-            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID)) "
+            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held) "
             "FROM Reservation r JOIN Customer c ON c.ID = r.CustomerID "
             "JOIN Venue v ON v.ID = r.VenueID WHERE %1 ORDER BY r.ReservationDate, r.ID")
             .arg(where),

@@ -42,7 +42,7 @@ QVector<Day> readDays(const Database& db, const QDate& monday, const QDate& sund
             "Reservation WHERE ReservationDate > days.day || '~') FROM days WHERE day IS NOT "
             "NULL) "
             "SELECT day, (SELECT count(*) || ' ' || sum(NoGuests) || ' ' || "
-            "sum(ReservationStatusID <> ?) FROM Reservation WHERE ReservationDate >= day AND "
+            "sum(CASE WHEN ReservationStatusID <> ? THEN 1 ELSE 0 END) FROM Reservation WHERE ReservationDate >= day AND "
             "ReservationDate < day || '~'), CASE WHEN day BETWEEN ? AND ? THEN (SELECT "
             "ifnull(sum(NoGuests), 0) FROM Reservation WHERE ReservationDate >= day AND "
             "ReservationDate < day || '~' AND ReservationStatusID <> ?) END FROM days WHERE day "

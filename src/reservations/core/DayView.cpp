@@ -147,7 +147,7 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
             "r.SpecialOccassionID, o.ID, o.Name, v.ID, v.Name, "
             "(SELECT group_concat(Name, ', ') FROM (SELECT t.Name AS Name "
             "FROM ReservationTable rt JOIN [table] t ON t.ID = rt.TableID "
-            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID)) "
+            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held) "
             "FROM Reservation r "
             "JOIN Customer c ON c.ID = r.CustomerID "
             "JOIN ReservationStatus s ON s.ID = r.ReservationStatusID "
