@@ -12,6 +12,8 @@ packages=(
   python3 python3-icalendar
   # The install test validates the desktop entry and metainfo, and builds and reads the .deb.
   desktop-file-utils appstream dpkg-dev file
+  # Books on a PostgreSQL server: Qt's driver, and a server the tests start for themselves.
+  libqt6sql6-psql postgresql-15 postgresql-client-15
 )
 missing=()
 for p in "${packages[@]}"; do
