@@ -38,4 +38,6 @@ set(CPACK_STRIP_FILES ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the QSQLITE driver that opens the
 # book and the platform plugins (xcb, wayland) that show the windows.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
+# A book on a PostgreSQL server needs Qt's driver for it, and its backup pg_dump.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, postgresql-client")
 include(CPack)

@@ -159,9 +159,8 @@ bool onMaintenance(const QString& sql)
 QString createServerDatabase()
 {
     static int counter = 0;
-    const QString name = QStringLiteral("t%1_%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(++counter);
+    const QString name =
+        QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     if (!onMaintenance(QStringLiteral("CREATE DATABASE %1").arg(name)))
         qFatal("cannot create a database on the test server");
     return name;

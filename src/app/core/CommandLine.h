@@ -5,7 +5,7 @@
 
 class Settings;
 
-// The program's command line: --help, --version and --book PATH.
+// The program's command line: --help, --version, --book PATH and --server CONNECTION.
 class CommandLine
 {
 public:
@@ -19,4 +19,5 @@ public:
 private:
     QCommandLineParser m_parser;
     QCommandLineOption m_book;
+    QCommandLineOption m_server;
 };

@@ -9,6 +9,7 @@
 #include "app/ui/OutputCommands.h"
 #include "app/ui/frmAbout.h"
 #include "app/ui/frmTip.h"
+#include "base/core/BookChanges.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "base/ui/ListHelpers.h"
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTextEdit>
@@ -64,7 +66,8 @@ frmMain::frmMain(Session& session, QWidget* parent)
       m_reservation(new ReservationPanel(session, m_stack)),
       m_customerList(new CustomerListPanel(session, m_stack)),
       m_customerProfile(new CustomerProfilePanel(session, m_stack)),
-      m_reports(new ReportsPanel(session, m_stack)), m_channel(new BookChannel(this))
+      m_reports(new ReportsPanel(session, m_stack)), m_channel(new BookChannel(this)),
+      m_changes(new BookChanges(session.db(), this))
 {
     installDesktopSeams(session);
     setObjectName(QStringLiteral("frmMain"));
@@ -87,6 +90,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     connectCommands();
     m_flow = new ReservationFlow(session, *m_dayView, *m_reservation, *this);
     connect(m_flow, &ReservationFlow::screenRequested, this, &frmMain::ShowScreen);
+    connect(m_changes, &BookChanges::changed, this, &frmMain::showChangesFromOtherTerminals);
     connect(action(QStringLiteral("mnuMakeReservation")), &QAction::triggered, m_flow,
             &ReservationFlow::MakeReservationFromMenu);
     connect(action(QStringLiteral("MakeReservation")), &QAction::triggered, m_flow,
@@ -567,6 +571,7 @@ frmMain::LoadResult frmMain::Load()
     }
     if (!db.isServer())
         m_channel->listen(db.bookPath());
+    m_changes->listen();
 
     try {
         runLoadSteps();
@@ -579,6 +584,23 @@ frmMain::LoadResult frmMain::Load()
     return LoadResult::Loaded;
 }
 
+void frmMain::showChangesFromOtherTerminals(const QSet<QString>& tables)
+{
+    if (!m_loaded || m_session.IsLoading)
+        return;
+    const bool reservations = tables.contains(QStringLiteral("reservation")) ||
+                              tables.contains(QStringLiteral("reservationtable"));
+    if (reservations && m_stack->currentWidget() == m_dayView)
+        m_dayView->RefreshKeepingPlace();
+    if (tables.contains(QStringLiteral("customer")) && m_stack->currentWidget() == m_customerList) {
+        Grid* list = m_customerList->gcust;
+        const int scrolled = list->verticalScrollBar()->value();
+        m_customerList->RefreshCustomerScreen(std::max(list->currentGridRow(), 1),
+                                              list->currentRowData());
+        list->verticalScrollBar()->setValue(scrolled);
+    }
+}
+
 bool frmMain::openServerBook(const QString& server)
 {
     Database& db = m_session.db();
@@ -588,13 +610,12 @@ bool frmMain::openServerBook(const QString& server)
     if (db.lastOpenError() != why)
         why += QLatin1Char('\n') + db.lastOpenError();
     // The local book stays at hand when the server is not.
-    return m_session.prompter().ask(Prompter::Icon::Error,
-                                    QStringLiteral("Unable to open database ") + server +
-                                        QLatin1Char('\n') + why +
-                                        QStringLiteral("\n\nDo you want to open the book on this "
-                                                       "computer instead?"),
-                                    Prompter::Buttons::YesNo, Prompter::Answer::No) ==
-           Prompter::Answer::Yes;
+    return m_session.prompter().ask(
+               Prompter::Icon::Error,
+               QStringLiteral("Unable to open database ") + server + QLatin1Char('\n') + why +
+                   QStringLiteral("\n\nDo you want to open the book on this "
+                                  "computer instead?"),
+               Prompter::Buttons::YesNo, Prompter::Answer::No) == Prompter::Answer::Yes;
 }
 
 frmMain::LoadResult frmMain::failLoad(const QString& description, int number, const QString& source)

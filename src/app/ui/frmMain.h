@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 class BookChannel;
+class BookChanges;
 class CustomerListPanel;
 class CustomerProfilePanel;
 class DayViewPanel;
@@ -78,6 +79,8 @@ private:
     // Opens the book on the server; when it is refused, asks whether to open the local book.
     // False when the user declines.
     bool openServerBook(const QString& server);
+    // Shows what other terminals changed on the screen in front, keeping the user's place.
+    void showChangesFromOtherTerminals(const QSet<QString>& tables);
     LoadResult failLoad(const QString& description, int number, const QString& source);
     void fillSharedLists();
     void connectCommands();
@@ -99,6 +102,7 @@ private:
     CustomerProfilePanel* m_customerProfile;
     ReportsPanel* m_reports;
     BookChannel* m_channel;
+    BookChanges* m_changes;
     ReservationFlow* m_flow = nullptr;
     ReservationEditor* m_editor = nullptr;
     QHash<QString, QAction*> m_actions;

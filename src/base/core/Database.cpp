@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -485,8 +485,8 @@ void Database::configure()
 
 int Database::schemaVersion() const
 {
-    if (isServer() && !scalar(QStringLiteral("SELECT to_regclass('bookversion') IS NOT NULL"))
-                           .toBool())
+    if (isServer() &&
+        !scalar(QStringLiteral("SELECT to_regclass('bookversion') IS NOT NULL")).toBool())
         return 0;
     return scalar(SqlDialect::versionQuery(m_engine)).toInt();
 }
@@ -525,8 +525,7 @@ void Database::migrateSteps(int version)
             if (isServer()) {
                 for (const QString& statement : SqlDialect::serverChangeNotices())
                     execute(statement);
-                for (const QString& statement :
-                     SqlDialect::serverSequenceResets(tablesWithIds()))
+                for (const QString& statement : SqlDialect::serverSequenceResets(tablesWithIds()))
                     execute(statement);
             }
             execute(SqlDialect::versionUpdate(m_engine, 1));
@@ -579,8 +578,11 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& binds) const
     // they are, and they carry no values.
     if (isServer() && binds.isEmpty()) {
         ++m_statements;
-        if (!q.exec(text))
-            fail(q, sql);
+        if (!q.exec(text)) {
+            if (!reconnectAfter(q.lastError()))
+                fail(q, sql);
+            return retried(sql, binds);
+        }
         return q;
     }
     if (!q.prepare(text))
@@ -593,9 +595,52 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& binds) const
             q.addBindValue(v);
     }
     ++m_statements;
-    if (!q.exec())
-        fail(q, sql);
+    if (!q.exec()) {
+        if (!reconnectAfter(q.lastError()))
+            fail(q, sql);
+        return retried(sql, binds);
+    }
     return q;
+}
+
+QSqlQuery Database::retried(const QString& sql, const QVariantList& binds) const
+{
+    // Once: a connection lost again at once is reported, not chased.
+    struct Once {
+        bool& flag;
+        explicit Once(bool& f) : flag(f) { flag = true; }
+        ~Once() { flag = false; }
+    } once(m_retrying);
+    return query(sql, binds);
+}
+
+bool Database::reconnectAfter(const QSqlError& error) const
+{
+    // Only between transactions: a transaction cut off by a lost connection was rolled back
+    // by the server as a whole, and its caller is told.
+    if (!isServer() || m_depth > 0 || m_retrying || !isConnectionLost(error))
+        return false;
+    const QString connection = m_path;
+    auto* self = const_cast<Database*>(this);
+    self->disconnect();
+    if (self->connectServer(connection))
+        return true;
+    throw DbError(QStringLiteral("The connection to the server was lost and could not be made "
+                                 "again; Orlenza will try again with the next step. ") +
+                      m_openError,
+                  static_cast<int>(error.type()), QStringLiteral("Database::reconnect"));
+}
+
+bool Database::isConnectionLost(const QSqlError& error) const
+{
+    if (!isServer())
+        return false;
+    // SQLSTATE class 08 is a connection failure; a broken socket gives no state at all.
+    const QString state = error.nativeErrorCode();
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+           error.type() == QSqlError::ConnectionError ||
+           error.text().contains(QLatin1String("server closed the connection")) ||
+           error.text().contains(QLatin1String("no connection to the server"));
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& binds) const

@@ -28,6 +28,7 @@ private:
 };
 
 class QLockFile;
+class QSqlError;
 
 using FieldList = QVector<std::pair<QString, QVariant>>;
 
@@ -103,6 +104,11 @@ public:
 private:
     OpenStatus refuse(Refusal why, const QString& detail = {});
     bool connectServer(const QString& connection);
+    // After a failed statement on the server: whether the connection was lost and has been
+    // made again, so that the statement may run once more.
+    bool reconnectAfter(const QSqlError& error) const;
+    bool isConnectionLost(const QSqlError& error) const;
+    QSqlQuery retried(const QString& sql, const QVariantList& binds) const;
     Refusal takeLock();
     bool holdsLock() const;
     bool connect(const QString& path);
@@ -125,6 +131,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     mutable int m_statements = 0;
     mutable int m_depth = 0;
+    mutable bool m_retrying = false;
 };
 
 // Rolls back unless committed; used by Database::transaction.

@@ -258,11 +258,16 @@ FirstRow named(const QString& table, int id, const QString& name)
 
 QStringList tablesWithIds()
 {
-    return {QStringLiteral("Venue"),           QStringLiteral("Referral"),
-            QStringLiteral("specialoccassion"), QStringLiteral("MealPlan"),
-            QStringLiteral("CustomerType"),    QStringLiteral("Customer"),
-            QStringLiteral("table"),           QStringLiteral("Reservation"),
-            QStringLiteral("ReservationTable"), QStringLiteral("TableBlock"),
+    return {QStringLiteral("Venue"),
+            QStringLiteral("Referral"),
+            QStringLiteral("specialoccassion"),
+            QStringLiteral("MealPlan"),
+            QStringLiteral("CustomerType"),
+            QStringLiteral("Customer"),
+            QStringLiteral("table"),
+            QStringLiteral("Reservation"),
+            QStringLiteral("ReservationTable"),
+            QStringLiteral("TableBlock"),
             QStringLiteral("visuallayout")};
 }
 

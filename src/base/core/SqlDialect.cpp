@@ -14,9 +14,8 @@ namespace
 QString translateForServer(const QString& sql)
 {
     static const QRegularExpression bracketed(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
-    static const QRegularExpression isNot(
-        QStringLiteral("\\bIS\\s+NOT\\s+(?!NULL\\b|DISTINCT\\b)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+(?!NULL\\b|DISTINCT\\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression is(QStringLiteral("\\bIS\\s+(?!NOT\\b|NULL\\b|DISTINCT\\b)"),
                                        QRegularExpression::CaseInsensitiveOption);
     QString out;

@@ -1,5 +1,7 @@
 #include "reservations/ui/DayViewPanel.h"
 
+#include <QScrollBar>
+
 #include "base/core/MealPeriods.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
@@ -220,6 +222,21 @@ void DayViewPanel::SelectTimeOfDay(const QDateTime& when)
 qint64 DayViewPanel::selectedVenueId() const
 {
     return selectedItemData(cboVenue, -1);
+}
+
+void DayViewPanel::RefreshKeepingPlace()
+{
+    const int row = g->currentGridRow();
+    const qint64 id = row > 0 ? g->rowData(row) : 0;
+    const int scrolled = g->verticalScrollBar()->value();
+    RefreshReservationScreen(std::max(row, 1));
+    for (int r = 1; id > 0 && r <= g->dataRows(); ++r) {
+        if (g->rowData(r) == id) {
+            g->selectGridRow(r);
+            break;
+        }
+    }
+    g->verticalScrollBar()->setValue(scrolled);
 }
 
 void DayViewPanel::RefreshReservationScreen(int row)

@@ -26,6 +26,9 @@ public:
     void SetupGrid(const QString& coverName);
     // Rebuilds the list and selects the given row (1-based) when it exists.
     void RefreshReservationScreen(int row);
+    // Shows the book anew where the user is: the same reservation selected, the list scrolled
+    // as it was (for changes made at another terminal).
+    void RefreshKeepingPlace();
     QString GetReservedTableList(qint64 reservationId) const;
     void SelectTimeOfDay(const QDateTime& when);
     void FillTimeOfDayList();
