@@ -5,9 +5,8 @@
 //   terminal <connection> <venue id> <terminal number> <attempts> <first day> <table id>...
 // Attempt k takes tables k to k + 2 (of the list, around) on day first + k / 4, for a stay
 // that overlaps every other terminal's stay of that day. Prints "booked <reservation id>
-// <table id>,..." for each
-// stored booking and "done <booked> <refused>" at the end; any failure but a refusal of a
-// double booking ends it with "error <text>" and exit code 1.
+// <table id>,..." for each stored booking and "done <booked> <refused>" at the end; any
+// failure but a refusal of a double booking ends it with "error <text>" and exit code 1.
 #include "availability/core/AvailableTables.h"
 #include "availability/core/TableAvailability.h"
 #include "base/core/Database.h"

@@ -78,7 +78,7 @@ struct Outcome {
     int refused = 0;
 };
 
-// Reads "booked <id> <t>,<t>" and "done <booked> <refused>" lines.
+// Reads "booked <id> <table>,..." and "done <booked> <refused>" lines.
 bool readOutcome(const QStringList& lines, Outcome& out)
 {
     bool done = false;
