@@ -122,6 +122,8 @@ private slots:
     void cleanup();
     void racingTerminalsNeverShareATable();
     void bookingOfAnotherTerminalReachesTheDayView();
+    void conflictLostToAnotherTerminalIsRunAgain_data();
+    void conflictLostToAnotherTerminalIsRunAgain();
 
 private:
     std::unique_ptr<TestSession> m_ts;
@@ -212,6 +214,47 @@ void TestTerminals::bookingOfAnotherTerminalReachesTheDayView()
     QCOMPARE(listing->rows.size(), 1);
     QCOMPARE(listing->rows[0].id, id);
     QCOMPARE(listing->rows[0].cells.at(3), QStringLiteral("T1, T2, T3"));
+}
+
+void TestTerminals::conflictLostToAnotherTerminalIsRunAgain_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("failingRuns");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("thrown");
+    QTest::newRow("deadlock once") << "40P01" << 1 << 2 << 1 << QString();
+    QTest::newRow("serialization twice") << "40001" << 2 << 3 << 1 << QString();
+    // Five runs: the bound the data layer keeps.
+    QTest::newRow("deadlock every time") << "40P01" << 1000 << 5 << 0 << "40P01";
+    QTest::newRow("guard refusal") << "P0001" << 1 << 1 << 0 << "P0001";
+}
+
+// The server fails the transaction as it fails the loser of a deadlock; each run writes a row
+// first, so a run that failed must leave nothing behind.
+void TestTerminals::conflictLostToAnotherTerminalIsRunAgain()
+{
+    QFETCH(QString, state);
+    QFETCH(int, failingRuns);
+    const Database& db = m_ts->db();
+    int runs = 0;
+    QString thrown;
+    try {
+        db.transaction([&] {
+            ++runs;
+            Fixture::addVenue(m_ts->db(), QStringLiteral("Retried"));
+            if (runs <= failingRuns)
+                db.execute(QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'lost' USING ERRCODE = "
+                                          "'%1'; END$$")
+                               .arg(state));
+        });
+    } catch (const DbError& e) {
+        thrown = e.state();
+    }
+    QTEST(runs, "runs");
+    QTEST(db.scalar(QStringLiteral("SELECT count(*) FROM Venue WHERE Name = 'Retried'")).toInt(),
+          "stored");
+    QTEST(thrown, "thrown");
 }
 
 QTEST_GUILESS_MAIN(TestTerminals)
