@@ -130,11 +130,16 @@ QVector<Row> visibleRows(const QVector<Candidate>& candidates, std::optional<int
 
 int replaceAssignments(const Database& db, qint64 reservationId, const QVector<qint64>& tableIds)
 {
+    // In ascending order, as every terminal takes the guards' table locks, so that two
+    // terminals assigning the same tables wait for each other instead of deadlocking.
+    QVector<qint64> ordered = tableIds;
+    std::sort(ordered.begin(), ordered.end());
     int added = 0;
     db.transaction([&] {
+        added = 0;
         db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
                    {reservationId});
-        for (const qint64 tableId : tableIds) {
+        for (const qint64 tableId : ordered) {
             db.insert(QStringLiteral("ReservationTable"),
                       {{QStringLiteral("ReservationID"), reservationId},
                        {QStringLiteral("TableID"), tableId}});

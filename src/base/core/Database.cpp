@@ -55,6 +55,16 @@ QString uniqueConnectionName()
     return QStringLiteral("orlenza-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// How often a transaction the server failed for a conflict between terminals is tried.
+constexpr int ServerAttempts = 5;
+
+// The server broke a deadlock or a serialization conflict by failing this transaction; the
+// same work run again normally passes.
+bool isTransientConflict(const DbError& e)
+{
+    return e.state() == QLatin1String("40P01") || e.state() == QLatin1String("40001");
+}
+
 int errorNumber(const QSqlError& e)
 {
     bool ok = false;
@@ -223,9 +233,10 @@ bool removeLog(const QString& book)
 
 } // namespace
 
-DbError::DbError(const QString& description, int number, const QString& source)
+DbError::DbError(const QString& description, int number, const QString& source,
+                 const QString& state)
     : std::runtime_error(description.toStdString()), m_description(description), m_number(number),
-      m_source(source)
+      m_source(source), m_state(state)
 {
 }
 
@@ -566,7 +577,7 @@ void Database::fail(const QSqlQuery& q, const QString& sql) const
 {
     const QSqlError e = q.lastError();
     throw DbError(e.text().isEmpty() ? QStringLiteral("Database error") : e.text(), errorNumber(e),
-                  sql.left(200));
+                  sql.left(200), e.nativeErrorCode());
 }
 
 QSqlQuery Database::query(const QString& sql, const QVariantList& binds) const
@@ -686,6 +697,19 @@ void Database::transaction(const std::function<void()>& work) const
         work();
         return;
     }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            runTransaction(work);
+            return;
+        } catch (const DbError& e) {
+            if (!isServer() || attempt >= ServerAttempts || !isTransientConflict(e))
+                throw;
+        }
+    }
+}
+
+void Database::runTransaction(const std::function<void()>& work) const
+{
     TransactionGuard guard(QSqlDatabase::database(m_connection, false));
     ++m_depth;
     try {
@@ -782,7 +806,7 @@ TransactionGuard::TransactionGuard(const QSqlDatabase& db) : m_db(db)
 {
     if (!m_db.transaction())
         throw DbError(m_db.lastError().text(), errorNumber(m_db.lastError()),
-                      QStringLiteral("BEGIN"));
+                      QStringLiteral("BEGIN"), m_db.lastError().nativeErrorCode());
 }
 
 TransactionGuard::~TransactionGuard()
@@ -795,6 +819,6 @@ void TransactionGuard::commit()
 {
     if (!m_db.commit())
         throw DbError(m_db.lastError().text(), errorNumber(m_db.lastError()),
-                      QStringLiteral("COMMIT"));
+                      QStringLiteral("COMMIT"), m_db.lastError().nativeErrorCode());
     m_done = true;
 }

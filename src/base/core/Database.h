@@ -16,15 +16,20 @@
 class DbError : public std::runtime_error
 {
 public:
-    DbError(const QString& description, int number, const QString& source);
+    DbError(const QString& description, int number, const QString& source,
+            const QString& state = {});
     const QString& description() const { return m_description; }
     int number() const { return m_number; }
     const QString& source() const { return m_source; }
+    // The driver's own code as text: the server's SQLSTATE (40P01 for a deadlock), SQLite's
+    // result code.
+    const QString& state() const { return m_state; }
 
 private:
     QString m_description;
     int m_number;
     QString m_source;
+    QString m_state;
 };
 
 class QLockFile;
@@ -94,7 +99,9 @@ public:
     // Inserts one row and returns the id the database gave it. Table and column names come
     // from the program, never from the user.
     qint64 insert(const QString& table, const FieldList& fields) const;
-    // Runs work in one transaction: all of it is stored, or none of it.
+    // Runs work in one transaction: all of it is stored, or none of it. On the server, work
+    // that lost a deadlock or a serialization conflict to another terminal is run again, a
+    // few times at most, so it must not keep state outside the book between runs.
     void transaction(const std::function<void()>& work) const;
     int schemaVersion() const;
     // Statements run since the counter was reset; benchmarks and tests check query budgets.
@@ -121,6 +128,7 @@ private:
     void insertFirstRows();
     void restoreSingleRows();
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
+    void runTransaction(const std::function<void()>& work) const;
 
     Engine m_engine = Engine::Sqlite;
     QString m_connection;
