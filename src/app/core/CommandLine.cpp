@@ -7,13 +7,18 @@
 CommandLine::CommandLine()
     : m_book(QStringLiteral("book"),
              QStringLiteral("Open the book in <folder> for this run only (not saved)."),
-             QStringLiteral("folder"))
+             QStringLiteral("folder")),
+      m_copyTo(QStringLiteral("copy-book-to"),
+               QStringLiteral("Copy the book on this computer to the empty PostgreSQL database "
+                              "<connection> names (a libpq connection string), then exit."),
+               QStringLiteral("connection"))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Orlenza keeps a restaurant's reservation book."));
     m_parser.addHelpOption();
     m_parser.addVersionOption();
     m_parser.addOption(m_book);
+    m_parser.addOption(m_copyTo);
 }
 
 void CommandLine::apply(Settings& settings) const
