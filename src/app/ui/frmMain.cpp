@@ -194,6 +194,8 @@ void frmMain::buildMenus()
     tools->addSeparator();
     addItem(tools, "mnuToolsAddConfigPass", QStringLiteral("Add Configuration &Password..."));
     tools->addSeparator();
+    addItem(tools, "mnuToolsCopyBookToServer", QStringLiteral("Copy Book to Server..."));
+    tools->addSeparator();
     addItem(tools, "mnuToolsRefresh", QStringLiteral("&Refresh"),
             QKeySequence(QStringLiteral("Ctrl+R")));
 
@@ -588,13 +590,12 @@ bool frmMain::openServerBook(const QString& server)
     if (db.lastOpenError() != why)
         why += QLatin1Char('\n') + db.lastOpenError();
     // The local book stays at hand when the server is not.
-    return m_session.prompter().ask(Prompter::Icon::Error,
-                                    QStringLiteral("Unable to open database ") + server +
-                                        QLatin1Char('\n') + why +
-                                        QStringLiteral("\n\nDo you want to open the book on this "
-                                                       "computer instead?"),
-                                    Prompter::Buttons::YesNo, Prompter::Answer::No) ==
-           Prompter::Answer::Yes;
+    return m_session.prompter().ask(
+               Prompter::Icon::Error,
+               QStringLiteral("Unable to open database ") + server + QLatin1Char('\n') + why +
+                   QStringLiteral("\n\nDo you want to open the book on this "
+                                  "computer instead?"),
+               Prompter::Buttons::YesNo, Prompter::Answer::No) == Prompter::Answer::Yes;
 }
 
 frmMain::LoadResult frmMain::failLoad(const QString& description, int number, const QString& source)
