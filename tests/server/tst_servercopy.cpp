@@ -104,6 +104,17 @@ QMap<QString, QStringList> snapshot(const QString& connection)
         QSqlQuery rows = raw.run(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
         tables.insert(table, sortedRows(rows, rows.record().count()));
     }
+    // What the book's build adds besides its tables.
+    const std::pair<const char*, const char*> others[] = {
+        {"<routines>", "SELECT oid::regprocedure FROM pg_proc WHERE pronamespace = "
+                       "current_schema()::regnamespace"},
+        {"<collations>", "SELECT collname FROM pg_collation WHERE collnamespace = "
+                         "current_schema()::regnamespace"},
+        {"<extensions>", "SELECT extname FROM pg_extension"}};
+    for (const auto& [name, sql] : others) {
+        QSqlQuery rows = raw.run(QString::fromLatin1(sql));
+        tables.insert(QString::fromLatin1(name), sortedRows(rows, 1));
+    }
     return tables;
 }
 
@@ -213,6 +224,7 @@ private slots:
     void copyKeepsEveryRowAndId();
     void refusedCopyChangesNothing_data();
     void refusedCopyChangesNothing();
+    void failedCopyLeavesTheDatabaseAsItWas();
     void commandLineCopiesTheBookInTheFolder();
     void toolsMenuCopiesTheOpenBook();
     void serverBackupIsAnArchivePgRestoreReads();
@@ -326,6 +338,27 @@ void TestServerCopy::refusedCopyChangesNothing()
     QVERIFY(!ServerCopy::copyBook(*m_local, target.connection() + extra, &why));
     QVERIFY2(why.contains(refusal), qPrintable(why));
     QCOMPARE(snapshot(target.connection()), before);
+}
+
+void TestServerCopy::failedCopyLeavesTheDatabaseAsItWas()
+{
+    const ServerDatabase target;
+    const QMap<QString, QStringList> before = snapshot(target.connection());
+    QVERIFY(before.value(QStringLiteral("<routines>")).isEmpty());
+    // SQLite keeps text in a number column; the server takes none.
+    const QString lastReservation = QStringLiteral("(SELECT max(ID) FROM Reservation)");
+    m_local->execute(QStringLiteral("UPDATE Reservation SET NoGuests = 'many' WHERE ID = ") +
+                     lastReservation);
+
+    QString why;
+    QVERIFY(!ServerCopy::copyBook(*m_local, target.connection(), &why));
+    QVERIFY2(why.startsWith(QStringLiteral("No row of the book was copied: ")), qPrintable(why));
+    QVERIFY2(why.contains(QStringLiteral("many")), qPrintable(why));
+    QCOMPARE(snapshot(target.connection()), before);
+
+    m_local->execute(QStringLiteral("UPDATE Reservation SET NoGuests = 4 WHERE ID = ") +
+                     lastReservation);
+    QVERIFY2(ServerCopy::copyBook(*m_local, target.connection(), &why), qPrintable(why));
 }
 
 void TestServerCopy::commandLineCopiesTheBookInTheFolder()

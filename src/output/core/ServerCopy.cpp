@@ -165,6 +165,46 @@ void copyTables(const Database& local, const Database& server)
     setTriggers(server, tables, true);
 }
 
+QStringList firstColumn(const Database& server, const QString& sql)
+{
+    QStringList values;
+    QSqlQuery q = server.query(sql);
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
+// Gives a database whose copy failed back as it was: it held no table before, and what else
+// the book's build added is told apart by the transactions that made it, none older than the
+// one that made its first table.
+void removeBuiltBook(const Database& server)
+{
+    const QString here = QStringLiteral(" = current_schema()::regnamespace");
+    const QString built = QStringLiteral(" age(xmin) <= (SELECT max(age(xmin)) FROM pg_class "
+                                         "WHERE relkind = 'r' AND relnamespace") +
+                          here + QLatin1Char(')');
+    QStringList drops = firstColumn(
+        server, QStringLiteral("SELECT format('DROP EXTENSION IF EXISTS %I CASCADE', extname) "
+                               "FROM pg_extension WHERE") +
+                    built);
+    drops << firstColumn(server, QStringLiteral("SELECT format('DROP TABLE IF EXISTS %I CASCADE', "
+                                                "relname) FROM pg_class WHERE relkind = 'r' AND "
+                                                "relnamespace") +
+                                     here);
+    drops << firstColumn(server,
+                         QStringLiteral("SELECT format('DROP ROUTINE IF EXISTS %s CASCADE', "
+                                        "oid::regprocedure) FROM pg_proc WHERE pronamespace") +
+                             here + QStringLiteral(" AND") + built);
+    drops << firstColumn(server,
+                         QStringLiteral("SELECT format('DROP COLLATION IF EXISTS %I CASCADE', "
+                                        "collname) FROM pg_collation WHERE collnamespace") +
+                             here + QStringLiteral(" AND") + built);
+    server.transaction([&] {
+        for (const QString& drop : drops)
+            server.execute(drop);
+    });
+}
+
 // Opens the server database only when it held no tables before: then the book's schema and
 // first rows are built in it. Empty when it was opened so; otherwise why it was refused.
 QString openEmptyServer(Database& server, const QString& connection)
@@ -203,9 +243,14 @@ bool copyBook(const Database& local, const QString& connection, QString* why)
         // One snapshot of the local book, one transaction on the server.
         local.transaction([&] { server.transaction([&] { copyTables(local, server); }); });
     } catch (const DbError& e) {
-        return fail(why, QStringLiteral("No row of the book was copied: ") + e.description() +
-                             QStringLiteral("\nThe server database now holds an empty book; "
-                                            "drop it and create it again before another copy."));
+        QString reason = QStringLiteral("No row of the book was copied: ") + e.description();
+        try {
+            removeBuiltBook(server);
+        } catch (const DbError& left) {
+            reason += QStringLiteral("\nThe book's empty tables stay in the server database: ") +
+                      left.description();
+        }
+        return fail(why, reason);
     }
     return true;
 }

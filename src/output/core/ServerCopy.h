@@ -11,7 +11,8 @@ namespace ServerCopy
 // server (a libpq connection string without a password). The server database is given the
 // book's schema first; the rows then replace its first rows in one transaction, so the server
 // holds the whole book or none of its rows. A server database that held tables before is
-// refused and left as it was. False, with the reason, when nothing was copied.
+// refused, and one whose copy failed is given back without the schema: both are left as they
+// were. False, with the reason, when nothing was copied.
 bool copyBook(const Database& local, const QString& connection, QString* why);
 
 } // namespace ServerCopy
