@@ -111,7 +111,8 @@ void removeFirstRows(const Database& server, const QVector<Table>& tables)
 }
 
 // Streams the local rows and writes them a batch at a time.
-void copyRows(const Database& local, const Database& server, const Table& table)
+void copyRows(const Database& local, const Database& server, const Table& table,
+              const std::function<void()>& betweenBatches)
 {
     const QString columns = bracketed(table.columns);
     const int width = static_cast<int>(table.columns.size());
@@ -128,6 +129,8 @@ void copyRows(const Database& local, const Database& server, const Table& table)
             server.execute(insert + QStringList(rows, row).join(QStringLiteral(", ")), values);
         values.clear();
         rows = 0;
+        if (betweenBatches)
+            betweenBatches();
     };
     QSqlQuery source =
         local.query(QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid").arg(columns, table.name));
@@ -151,13 +154,14 @@ void checkCounts(const Database& local, const Database& server, const Table& tab
                       0, table.name);
 }
 
-void copyTables(const Database& local, const Database& server)
+void copyTables(const Database& local, const Database& server,
+                const std::function<void()>& betweenBatches)
 {
     const QVector<Table> tables = bookTables(server);
     setTriggers(server, tables, false);
     removeFirstRows(server, tables);
     for (const Table& table : tables) {
-        copyRows(local, server, table);
+        copyRows(local, server, table, betweenBatches);
         checkCounts(local, server, table);
     }
     for (const QString& statement : SqlDialect::serverSequenceResets(tablesWithIds()))
@@ -230,7 +234,8 @@ QString openEmptyServer(Database& server, const QString& connection)
 
 } // namespace
 
-bool copyBook(const Database& local, const QString& connection, QString* why)
+bool copyBook(const Database& local, const QString& connection, QString* why,
+              const std::function<void()>& betweenBatches)
 {
     if (!local.isOpen())
         return fail(why, QStringLiteral("The book is not open."));
@@ -241,7 +246,8 @@ bool copyBook(const Database& local, const QString& connection, QString* why)
         return fail(why, refused);
     try {
         // One snapshot of the local book, one transaction on the server.
-        local.transaction([&] { server.transaction([&] { copyTables(local, server); }); });
+        local.transaction(
+            [&] { server.transaction([&] { copyTables(local, server, betweenBatches); }); });
     } catch (const DbError& e) {
         QString reason = QStringLiteral("No row of the book was copied: ") + e.description();
         try {

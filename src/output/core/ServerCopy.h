@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Database;
 
@@ -12,7 +13,9 @@ namespace ServerCopy
 // book's schema first; the rows then replace its first rows in one transaction, so the server
 // holds the whole book or none of its rows. A server database that held tables before is
 // refused, and one whose copy failed is given back without the schema: both are left as they
-// were. False, with the reason, when nothing was copied.
-bool copyBook(const Database& local, const QString& connection, QString* why);
+// were. False, with the reason, when nothing was copied. betweenBatches, when given, runs after
+// each batch of rows is written (a window keeps painting through it).
+bool copyBook(const Database& local, const QString& connection, QString* why,
+              const std::function<void()>& betweenBatches = {});
 
 } // namespace ServerCopy

@@ -4,6 +4,8 @@
 #include "output/core/ServerCopy.h"
 #include "output/ui/frmCopyBookToServer.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 
 namespace
@@ -40,7 +42,10 @@ void CopyBookToServer(Session& session, QWidget* parent)
     bool copied = false;
     {
         const WaitCursor wait;
-        copied = ServerCopy::copyBook(session.db(), connection, &why);
+        // Painted, not answered: no second command starts while the book is read.
+        copied = ServerCopy::copyBook(session.db(), connection, &why, [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     }
     if (copied)
         session.prompter().inform(QStringLiteral("The book was copied to the server ") +
