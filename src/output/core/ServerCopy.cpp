@@ -154,10 +154,22 @@ void checkCounts(const Database& local, const Database& server, const Table& tab
                       0, table.name);
 }
 
-void copyTables(const Database& local, const Database& server,
+// Two copies started together into one empty database both find the book built; the one that
+// waits for the other's lock then finds its rows, and must neither copy nor take anything away.
+bool holdsFirstRowsOnly(const Database& server, const QVector<Table>& tables)
+{
+    QHash<QString, int> first;
+    for (const FirstRow& row : firstRows())
+        ++first[row.table.toLower()];
+    return std::all_of(tables.begin(), tables.end(), [&](const Table& table) {
+        return server.scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(table.name)).toInt() ==
+               first.value(table.name);
+    });
+}
+
+void copyTables(const Database& local, const Database& server, const QVector<Table>& tables,
                 const std::function<void()>& betweenBatches)
 {
-    const QVector<Table> tables = bookTables(server);
     setTriggers(server, tables, false);
     removeFirstRows(server, tables);
     for (const Table& table : tables) {
@@ -244,20 +256,34 @@ bool copyBook(const Database& local, const QString& connection, QString* why,
     Database server;
     if (const QString refused = openEmptyServer(server, connection); !refused.isEmpty())
         return fail(why, refused);
+    bool claimed = false;
     try {
         // One snapshot of the local book, one transaction on the server.
-        local.transaction(
-            [&] { server.transaction([&] { copyTables(local, server, betweenBatches); }); });
+        local.transaction([&] {
+            server.transaction([&] {
+                server.execute(QStringLiteral("LOCK TABLE bookversion IN ACCESS EXCLUSIVE MODE"));
+                const QVector<Table> tables = bookTables(server);
+                claimed = holdsFirstRowsOnly(server, tables);
+                if (claimed)
+                    copyTables(local, server, tables, betweenBatches);
+            });
+        });
     } catch (const DbError& e) {
         QString reason = QStringLiteral("No row of the book was copied: ") + e.description();
         try {
-            removeBuiltBook(server);
+            if (claimed)
+                removeBuiltBook(server);
         } catch (const DbError& left) {
-            reason += QStringLiteral("\nThe book's empty tables stay in the server database: ") +
-                      left.description();
+            claimed = false;
+            reason += QLatin1Char('\n') + left.description();
         }
+        if (!claimed)
+            reason += QStringLiteral("\nThe book's schema stays in the server database.");
         return fail(why, reason);
     }
+    if (!claimed)
+        return fail(why, QStringLiteral("Another copy went into the server database first. A "
+                                        "book is copied only into an empty database."));
     return true;
 }
 
