@@ -54,7 +54,8 @@ private slots:
         int code = -1;
         const QString out = runProgram({QStringLiteral("--help")}, &code);
         QCOMPARE(code, 0);
-        for (const char* option : {"--help", "--version", "--book <folder>"})
+        for (const char* option :
+             {"--help", "--version", "--book <folder>", "--copy-book-to <connection>"})
             QVERIFY2(out.contains(QLatin1String(option)), option);
     }
 

@@ -173,6 +173,8 @@ void TestFrmMain::menus_data()
                                           QStringLiteral("-"),
                                           QStringLiteral("Add Configuration &Password...|"),
                                           QStringLiteral("-"),
+                                          QStringLiteral("Copy Book to Server...|"),
+                                          QStringLiteral("-"),
                                           QStringLiteral("&Refresh|Ctrl+R")};
     QTest::newRow("Help") << QStringLiteral("&Help")
                           << QStringList{QStringLiteral("&Contents...|F1"),

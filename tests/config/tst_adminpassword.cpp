@@ -117,6 +117,8 @@ void TestAdminPassword::guardedCommandsOpenAtOnceWithoutPassword_data()
                             << "frmAssignTableBlocks";
     QTest::newRow("floor plan") << "mnuToolsConfigFloorPlan"
                                 << "frmFloorPlanEditor";
+    QTest::newRow("copy to server") << "mnuToolsCopyBookToServer"
+                                    << "frmCopyBookToServer";
     QTest::newRow("password, never guarded") << "mnuToolsAddConfigPass"
                                              << "frmAdminPassword";
 }

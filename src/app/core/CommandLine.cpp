@@ -12,6 +12,10 @@ CommandLine::CommandLine()
                QStringLiteral("Open the book on a PostgreSQL server for this run only (not "
                               "saved), e.g. \"host=db1 dbname=orlenza user=host1\". The "
                               "password comes from ~/.pgpass."),
+               QStringLiteral("connection")),
+      m_copyTo(QStringLiteral("copy-book-to"),
+               QStringLiteral("Copy the book on this computer to the empty PostgreSQL database "
+                              "<connection> names (a libpq connection string), then exit."),
                QStringLiteral("connection"))
 {
     m_parser.setApplicationDescription(
@@ -20,6 +24,7 @@ CommandLine::CommandLine()
     m_parser.addVersionOption();
     m_parser.addOption(m_book);
     m_parser.addOption(m_server);
+    m_parser.addOption(m_copyTo);
 }
 
 void CommandLine::apply(Settings& settings) const

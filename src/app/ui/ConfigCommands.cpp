@@ -7,12 +7,13 @@
 #include "config/ui/NameListDialogs.h"
 #include "config/ui/frmAdminPassword.h"
 #include "config/ui/frmAssignTableBlocks.h"
-#include "config/ui/frmConfigOptionalFields.h"
 #include "config/ui/frmConfigOccasions.h"
+#include "config/ui/frmConfigOptionalFields.h"
 #include "config/ui/frmConfigTables.h"
 #include "config/ui/frmSettings.h"
 #include "config/ui/frmTableBlock.h"
 #include "floorplan/ui/frmFloorPlanEditor.h"
+#include "output/ui/ServerCommands.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
 
@@ -99,6 +100,8 @@ void connectConfigCommands(frmMain& main)
     connectGuarded(main, "mnuToolsConfigTableBlocks", showDialog<frmTableBlock>);
     connectGuarded(main, "mnuToolsAssignTableBlocks", showDialog<frmAssignTableBlocks>);
     connectGuarded(main, "mnuToolsConfigFloorPlan", showDialog<frmFloorPlanEditor>);
+    connectGuarded(main, "mnuToolsCopyBookToServer",
+                   [](frmMain& m) { CopyBookToServer(m.session(), &m); });
     if (QAction* a = main.action(QStringLiteral("mnuToolsAddConfigPass")))
         QObject::connect(a, &QAction::triggered, &main, [&main] {
             frmAdminPassword dialog(main.session(), &main);

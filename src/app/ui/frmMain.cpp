@@ -198,6 +198,8 @@ void frmMain::buildMenus()
     tools->addSeparator();
     addItem(tools, "mnuToolsAddConfigPass", QStringLiteral("Add Configuration &Password..."));
     tools->addSeparator();
+    addItem(tools, "mnuToolsCopyBookToServer", QStringLiteral("Copy Book to Server..."));
+    tools->addSeparator();
     addItem(tools, "mnuToolsRefresh", QStringLiteral("&Refresh"),
             QKeySequence(QStringLiteral("Ctrl+R")));
 

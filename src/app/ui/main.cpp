@@ -1,9 +1,27 @@
 #include "app/ui/Main.h"
 #include "app/core/CommandLine.h"
+#include "app/core/CopyBookCommand.h"
 #include "app/ui/OrlenzaApplication.h"
 #include "base/core/Session.h"
 
 #include <QCoreApplication>
+#include <cstdio>
+
+namespace
+{
+
+// Like --version, it needs no display: the outcome goes to the terminal.
+int copyFromCommandLine(const CommandLine& commandLine)
+{
+    Settings settings;
+    commandLine.apply(settings);
+    QString message;
+    const int code = copyBookToServer(settings.dbPath(), commandLine.copyTarget(), &message);
+    std::fputs(qPrintable(message + QLatin1Char('\n')), code == 0 ? stdout : stderr);
+    return code;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -18,6 +36,8 @@ int main(int argc, char* argv[])
             commandLine.parser().showHelp();
         if (commandLine.parser().isSet(QStringLiteral("version")))
             commandLine.parser().showVersion();
+        if (commandLine.copyRequested())
+            return copyFromCommandLine(commandLine);
     }
     OrlenzaApplication app(argc, argv);
     // Now that Qt has taken its own options (-platform, -style...), the rest must be ours.

@@ -5,10 +5,15 @@
 #include "output/core/OutputFile.h"
 
 #include <QAtomicInt>
+#include <QCollator>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +63,32 @@ bool fail(QString* why, const QString& reason)
     return false;
 }
 
+// Gives the whole copy the target's name; a file replaced keeps its access.
+bool putInPlace(QTemporaryFile& copy, const QString& destination, const QString& accessFrom,
+                QString* why)
+{
+    if ((!accessFrom.isEmpty() && !BookFile::copyAccess(accessFrom, copy.fileName())) ||
+        !BookFile::sync(copy.fileName()))
+        return fail(why, QStringLiteral("The copy could not be completed."));
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
+                    QFile::encodeName(destination).constData()) != 0)
+        return fail(why, QString::fromLocal8Bit(std::strerror(errno)));
+    copy.setAutoRemove(false);
+    BookFile::sync(QFileInfo(destination).absolutePath());
+    return true;
+}
+
+// Runs the process to its end with the events flowing, user input held back, so the window
+// paints but no second command starts meanwhile.
+void runToEnd(QProcess& process)
+{
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    process.start();
+    if (process.waitForStarted(-1) && process.state() == QProcess::Running)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace
 
 bool isSound(const QString& path)
@@ -74,6 +105,8 @@ bool backUp(const Database& db, const QString& target, QString* why)
 {
     if (!db.isOpen())
         return fail(why, QStringLiteral("The database is not open."));
+    if (db.isServer())
+        return dumpServer(db, target, pgDumpProgram(), why);
     QString refused;
     if (!OutputFile::checkTarget(db, target, &refused))
         return fail(why, refused);
@@ -95,16 +128,64 @@ bool backUp(const Database& db, const QString& target, QString* why)
     }
     if (!isSound(copy.fileName()))
         return fail(why, QStringLiteral("The copy failed its check."));
-    // A file replaced keeps its access; a new one gets the book's.
-    const QString accessFrom = info.exists() ? destination : db.bookPath();
-    if (!BookFile::copyAccess(accessFrom, copy.fileName()) || !BookFile::sync(copy.fileName()))
-        return fail(why, QStringLiteral("The copy could not be completed."));
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
-                    QFile::encodeName(destination).constData()) != 0)
-        return fail(why, QString::fromLocal8Bit(std::strerror(errno)));
-    copy.setAutoRemove(false);
-    BookFile::sync(info.absolutePath());
-    return true;
+    // A new file gets the book's access.
+    return putInPlace(copy, destination, info.exists() ? destination : db.bookPath(), why);
+}
+
+QString pgDumpProgram()
+{
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (!onPath.isEmpty())
+        return onPath;
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCollator numeric;
+    numeric.setNumericMode(true);
+    std::sort(versions.begin(), versions.end(), numeric);
+    // The newest reads every older server.
+    for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
+        const QString program = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_dump").arg(*it);
+        if (QFileInfo(program).isExecutable())
+            return program;
+    }
+    return {};
+}
+
+bool dumpServer(const Database& db, const QString& target, const QString& program, QString* why)
+{
+    if (!db.isOpen() || !db.isServer())
+        return fail(why, QStringLiteral("The book on the server is not open."));
+    if (program.isEmpty())
+        return fail(why, QStringLiteral("pg_dump is not installed; install PostgreSQL's client "
+                                        "programs (the postgresql-client package) to back up a "
+                                        "book that lives on a server."));
+    QString refused;
+    if (!OutputFile::checkTarget(db, target, &refused))
+        return fail(why, refused);
+    const QString destination = OutputFile::resolve(target);
+    const QFileInfo info(destination);
+    QTemporaryFile copy(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
+                                                    QStringLiteral(".XXXXXX")));
+    if (!copy.open())
+        return fail(why, copy.errorString());
+    copy.close();
+
+    QProcess dump;
+    dump.setProgram(program);
+    // Never asks: a password comes from .pgpass or the like, or the dump fails plainly.
+    dump.setArguments({QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                       QStringLiteral("--file=") + copy.fileName(),
+                       QStringLiteral("--dbname=") +
+                           QString(db.filePath()).replace(QLatin1Char(';'), QLatin1Char(' '))});
+    runToEnd(dump);
+    if (dump.error() == QProcess::FailedToStart)
+        return fail(why, QStringLiteral("pg_dump could not be started: ") + dump.errorString());
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+        return fail(why, QStringLiteral("pg_dump failed: ") +
+                             (said.isEmpty() ? dump.errorString() : said));
+    }
+    return putInPlace(copy, destination, info.exists() ? destination : QString(), why);
 }
 
 } // namespace Backup

@@ -11,8 +11,18 @@ namespace Backup
 // open: the connection and the book's lock stay as they are. The copy is written under a
 // temporary name beside the target, checked, and only then takes the target's name. False,
 // with the reason, when the target is the book itself or one of its files, or when the copy
-// could not be made; the target is then as it was.
+// could not be made; the target is then as it was. A book on a server is dumped by pg_dump.
 bool backUp(const Database& db, const QString& target, QString* why);
+
+// The pg_dump program: on the search path, else the newest in /usr/lib/postgresql; empty when
+// it is not installed.
+QString pgDumpProgram();
+
+// The server book dumped by the program given (pg_dump's custom format, which pg_restore
+// reads), written under a temporary name beside the target as backUp writes. The password
+// comes from libpq's own means, never from the command line. The window keeps painting while
+// the dump runs. An empty program means pg_dump is not installed.
+bool dumpServer(const Database& db, const QString& target, const QString& program, QString* why);
 
 // Whether a database file passes SQLite's own check; reads it without changing it.
 bool isSound(const QString& path);

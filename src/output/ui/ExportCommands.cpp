@@ -63,8 +63,11 @@ void ExportCustomers(Session& session)
 
 void BackupDatabase(Session& session)
 {
-    const QString path = session.fileDialogs().saveFileName(
-        QStringLiteral("Backup Database"), QString(), QStringLiteral("MDB (*.mdb)"));
+    // A server book is saved as pg_dump's archive, which pg_restore reads.
+    const QString filter = session.db().isServer() ? QStringLiteral("PostgreSQL dump (*.dump)")
+                                                   : QStringLiteral("MDB (*.mdb)");
+    const QString path =
+        session.fileDialogs().saveFileName(QStringLiteral("Backup Database"), QString(), filter);
     if (path.isEmpty())
         return;
     QString why;

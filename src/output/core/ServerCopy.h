@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Database;
+
+namespace ServerCopy
+{
+
+// Copies every row of the open local book, ids kept, into an empty database on a PostgreSQL
+// server (a libpq connection string without a password). The server database is given the
+// book's schema first; the rows then replace its first rows in one transaction, so the server
+// holds the whole book or none of its rows. A server database that held tables before is
+// refused, and one whose copy failed is given back without the schema: both are left as they
+// were. False, with the reason, when nothing was copied. betweenBatches, when given, runs after
+// each batch of rows is written (a window keeps painting through it).
+bool copyBook(const Database& local, const QString& connection, QString* why,
+              const std::function<void()>& betweenBatches = {});
+
+} // namespace ServerCopy
