@@ -169,36 +169,58 @@ void BM_RefreshCustomerScreen(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshCustomerScreen)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
-// Opening the search dialog: every name read once.
-void BM_SearchNamesRead(benchmark::State& state)
+// Opening the search dialog with no name given: nothing read.
+void BM_SearchDialogOpen(benchmark::State& state)
 {
-    const Database& db = file(int(state.range(0))).session.db();
-    int names = 0;
+    Session& session = file(int(state.range(0))).session;
+    session.CustomerSearchText.clear();
     for (auto _ : state) {
-        const CustomerSearch::NameIndex index(db);
-        names = index.size();
+        frmCustomerSearch dialog(session);
+        benchmark::DoNotOptimize(dialog.g->dataRows());
     }
-    state.counters["names"] = double(names);
 }
-BENCHMARK(BM_SearchNamesRead)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchDialogOpen)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
-// One keystroke's data step: the matches and the grid's rows.
+// One keystroke's data step: the first window of matches in the list's order and its cells.
 void BM_DoSearchData(benchmark::State& state)
 {
-    const CustomerSearch::NameIndex index(file(int(state.range(0))).session.db());
+    const Database& db = file(int(state.range(0))).session.db();
     const QString& text = Keystrokes[state.range(1)];
     qint64 rows = 0;
     for (auto _ : state) {
-        const QVector<qint64> ids = index.find(text);
+        CustomerSearch::Matches matches(db, text);
+        const QVector<qint64> ids = matches.next(GridModel::FillBlock);
         rows = ids.size();
-        benchmark::DoNotOptimize(ids.data());
+        benchmark::DoNotOptimize(CustomerList::searchCells(db, ids));
     }
     state.counters["rows"] = double(rows);
     state.SetLabel(text.toStdString());
 }
 BENCHMARK(BM_DoSearchData)->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMillisecond);
 
-// One keystroke in the shown dialog: DoSearch with the model reset and the last row current.
+// Scrolling the matches: the window after the tenth one read, started from its keyset.
+void BM_SearchNextWindow(benchmark::State& state)
+{
+    const Database& db = file(int(state.range(0))).session.db();
+    const QString& text = Keystrokes[state.range(1)];
+    CustomerSearch::Matches matches(db, text);
+    for (int i = 0; i < 10; ++i)
+        matches.next(GridModel::FillBlock);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        // A copy keeps every iteration on the same window.
+        CustomerSearch::Matches from = matches;
+        const QVector<qint64> ids = from.next(GridModel::FillBlock);
+        rows = ids.size();
+        benchmark::DoNotOptimize(CustomerList::searchCells(db, ids));
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(text.toStdString());
+}
+BENCHMARK(BM_SearchNextWindow)->ArgsProduct({Sizes, {0, 1, 3}})->Unit(benchmark::kMillisecond);
+
+// One keystroke in the shown dialog: DoSearch with the model reset, the first window read and
+// its last row current.
 void BM_DoSearchDialog(benchmark::State& state)
 {
     file(int(state.range(0))).session.CustomerSearchText.clear();
@@ -210,7 +232,9 @@ void BM_DoSearchDialog(benchmark::State& state)
     state.counters["rows"] = double(dialog.g->dataRows());
     state.SetLabel(text.toStdString());
 }
-BENCHMARK(BM_DoSearchDialog)->ArgsProduct({Sizes, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoSearchDialog)
+    ->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond);
 
 // Scrolling: one block of rows read for display, at the start, the middle and the end.
 void BM_ReadShownBlock(benchmark::State& state)

@@ -99,6 +99,39 @@ QString sortColumnForHeading(int column)
     }
 }
 
+QString keysetAfter(const QStringList& columns, const QString& idColumn, const QVariantList& values,
+                    qint64 id, QVariantList& binds)
+{
+    const bool complete =
+        std::none_of(values.cbegin(), values.cend(), [](const QVariant& v) { return v.isNull(); });
+    if (complete) {
+        binds << values << id;
+        return QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+               idColumn + QStringLiteral(") > (") + QStringLiteral("?, ").repeated(columns.size()) +
+               QStringLiteral("?)");
+    }
+    // A comparison with a missing value is unknown, so each step is spelled out: equal on
+    // the columns before, then after on this one (anything present is after a missing one).
+    QStringList terms;
+    QString equal;
+    QVariantList equalBinds;
+    for (int k = 0; k < columns.size(); ++k) {
+        if (values[k].isNull()) {
+            terms << equal + columns[k] + QStringLiteral(" IS NOT NULL");
+            binds << equalBinds;
+            equal += columns[k] + QStringLiteral(" IS NULL AND ");
+        } else {
+            terms << equal + columns[k] + QStringLiteral(" > ?");
+            binds << equalBinds << values[k];
+            equal += columns[k] + QStringLiteral(" = ? AND ");
+            equalBinds << values[k];
+        }
+    }
+    terms << equal + idColumn + QStringLiteral(" > ?");
+    binds << equalBinds << id;
+    return QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+}
+
 qint64 listedCount(const Database& db)
 {
     // Counting the whole table needs no scan; the placeholder is taken off when it is there.

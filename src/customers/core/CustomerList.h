@@ -24,6 +24,12 @@ inline const QString SortByPhone = QStringLiteral("phone");
 // The sort column chosen by a click on the heading of grid column 0 to 3.
 QString sortColumnForHeading(int column);
 
+// The condition "after this row" in the order of columns, then idColumn, with a missing
+// value sorting first; its values are appended to binds. Without a missing value it is one
+// row-value comparison, which an index on the columns answers by a seek.
+QString keysetAfter(const QStringList& columns, const QString& idColumn, const QVariantList& values,
+                    qint64 id, QVariantList& binds);
+
 // How many customers the list holds.
 qint64 listedCount(const Database& db);
 // Ids of the listed customers from 0-based position first on, at most count (all with -1),

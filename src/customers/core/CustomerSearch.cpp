@@ -17,11 +17,33 @@ bool indexable(const QString& key)
     return key.toUcs4().size() >= TrigramLength;
 }
 
-// A word as one FTS5 string: taken literally, double quotes doubled.
-QString phrase(const QString& key)
+// The search in SQLite's own words, kept here alone so that another engine replaces only
+// this: the FTS5 trigram index of the folded names as the leading table when both words can
+// use it, and instr() for "contains". instr() keeps the exact meaning (an empty word is in any
+// name that is there); the index only narrows the rows it is asked of.
+struct EngineText {
+    QString from;
+    QString condition;
+    QVariantList binds;
+};
+EngineText sqliteNameMatch(const QString& first, const QString& last)
 {
-    return QLatin1Char('"') + QString(key).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
+    const QString contains = QStringLiteral("(instr(c.FirstNameKey, ?) > 0 OR "
+                                            "instr(c.LastNameKey, ?) > 0)");
+    if (!indexable(first) || !indexable(last)) {
+        // One or two letters match most names: a walk of the name index in its order.
+        return {QStringLiteral("Customer c"), contains, {first, last}};
+    }
+    auto phrase = [](const QString& key) {
+        return QLatin1Char('"') + QString(key).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+               QLatin1Char('"');
+    };
+    // CROSS JOIN keeps the index of matches in the lead rather than a walk of every name.
+    return {QStringLiteral("CustomerNameSearch s CROSS JOIN Customer c ON c.ID = s.rowid"),
+            QStringLiteral("CustomerNameSearch MATCH ? AND ") + contains,
+            {QStringLiteral("FirstNameKey : ") + phrase(first) +
+                 QStringLiteral(" OR LastNameKey : ") + phrase(last),
+             first, last}};
 }
 
 } // namespace
@@ -39,6 +61,40 @@ Words splitSearchText(const QString& text)
     return words;
 }
 
+Matches::Matches(const Database& db, const QString& text) : m_db(db)
+{
+    const Words words = splitSearchText(text);
+    m_first = sortKey(words.first);
+    m_last = sortKey(words.last);
+}
+
+QVector<qint64> Matches::next(int count)
+{
+    QVector<qint64> ids;
+    if (m_done || count <= 0)
+        return ids;
+    const EngineText engine = sqliteNameMatch(m_first, m_last);
+    QString sql = QStringLiteral("SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM ") + engine.from +
+                  QStringLiteral(" WHERE ") + engine.condition + QStringLiteral(" AND c.ID<>?");
+    QVariantList binds = engine.binds;
+    binds << CustomerList::PlaceholderId;
+    if (m_after) {
+        sql += QStringLiteral(" AND ") +
+               CustomerList::keysetAfter(
+                   {QStringLiteral("c.LastNameKey"), QStringLiteral("c.FirstNameKey")},
+                   QStringLiteral("c.ID"), {m_after->last, m_after->first}, m_after->id, binds);
+    }
+    sql += QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID LIMIT ?");
+    binds << count;
+    QSqlQuery q = m_db.query(sql, binds);
+    while (q.next()) {
+        ids.push_back(q.value(0).toLongLong());
+        m_after = Key{q.value(1), q.value(2), ids.back()};
+    }
+    m_done = ids.size() < count;
+    return ids;
+}
+
 NameIndex::NameIndex(const Database& db) : m_db(db) {}
 
 int NameIndex::size() const
@@ -48,33 +104,12 @@ int NameIndex::size() const
 
 QVector<qint64> NameIndex::find(const QString& text) const
 {
-    const Words words = splitSearchText(text);
-    const QString first = sortKey(words.first);
-    const QString last = sortKey(words.last);
-    // instr() keeps the exact meaning (a folded key containing the folded word, an empty word
-    // in any name that is there); the trigram index only narrows the rows it is asked of.
-    const QString matches = QStringLiteral("(instr(c.FirstNameKey, ?) > 0 OR "
-                                           "instr(c.LastNameKey, ?) > 0)");
-    const QString order = QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID");
-    QSqlQuery q;
-    if (indexable(first) && indexable(last)) {
-        // CROSS JOIN keeps the index of matches in the lead rather than a walk of every name.
-        q = m_db.query(QStringLiteral("SELECT c.ID FROM CustomerNameSearch s CROSS JOIN Customer "
-                                      "c ON c.ID = s.rowid WHERE CustomerNameSearch MATCH ? AND "
-                                      "c.ID<>? AND ") +
-                           matches + order,
-                       {QStringLiteral("FirstNameKey : ") + phrase(first) +
-                            QStringLiteral(" OR LastNameKey : ") + phrase(last),
-                        CustomerList::PlaceholderId, first, last});
-    } else {
-        // One or two letters match most names: a walk of the name index, which holds the keys.
-        q = m_db.query(QStringLiteral("SELECT c.ID FROM Customer c WHERE c.ID<>? AND ") + matches +
-                           order,
-                       {CustomerList::PlaceholderId, first, last});
-    }
+    constexpr int Window = 512;
+    Matches found = matches(text);
     QVector<qint64> ids;
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
+    for (QVector<qint64> window = found.next(Window); !window.isEmpty();
+         window = found.next(Window))
+        ids += window;
     return ids;
 }
 

@@ -51,6 +51,23 @@ void showPages(GridModel* model, qint64 count, IdReader ids, CellReader cells)
                         });
 }
 
+void showGrowing(GridModel* model, NextIds next, CellReader cells)
+{
+    model->setGrowingRows([next = std::move(next), cells = std::move(cells)] {
+        QVector<GridModel::Row> rows;
+        try {
+            const QVector<qint64> ids = next(GridModel::FillBlock);
+            const QVector<QStringList> texts = cells(ids);
+            rows.reserve(ids.size());
+            for (int i = 0; i < ids.size(); ++i)
+                rows.push_back({texts.value(i), ids[i], {}, {}});
+        } catch (const DbError&) {
+            // A failed read ends the list where it stands.
+        }
+        return rows;
+    });
+}
+
 void setColumns(Grid* grid, const QStringList& headings, const QVector<int>& widthsTwips)
 {
     GridModel* model = grid->gridModel();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <memory>
 
 frmCustomerSearch::frmCustomerSearch(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -66,12 +67,6 @@ frmCustomerSearch::frmCustomerSearch(Session& session, QWidget* parent)
     layout->addLayout(buttons);
 
     setUpGrid();
-    try {
-        m_names.emplace(m_session.db());
-    } catch (const DbError& e) {
-        m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
-                                   e.description());
-    }
     // The list follows every change of the name, the caller's starting text included.
     connect(txtCustomerName, &QLineEdit::textChanged, this, &frmCustomerSearch::DoSearch);
     connect(cdmOk, &QPushButton::clicked, this, &frmCustomerSearch::chooseCurrentRow);
@@ -102,12 +97,22 @@ void frmCustomerSearch::setUpGrid()
 
 void frmCustomerSearch::DoSearch(const QString& name)
 {
-    const QVector<qint64> ids = m_names ? m_names->find(name) : QVector<qint64>();
     const Database& db = m_session.db();
-    CustomerGridRows::showIds(g->gridModel(), ids, [&db](const QVector<qint64>& block) {
-        return CustomerList::searchCells(db, block);
-    });
+    auto matches = std::make_shared<CustomerSearch::Matches>(db, name);
+    CustomerGridRows::showGrowing(
+        g->gridModel(), [matches](int count) { return matches->next(count); },
+        [&db](const QVector<qint64>& ids) { return CustomerList::searchCells(db, ids); });
+    selectLastRowRead();
+}
+
+void frmCustomerSearch::selectLastRowRead()
+{
+    // Scrolling to the last row read would read the next window; it is brought into view
+    // only when it is the last match.
+    const bool complete = !g->gridModel()->canFetchMore({});
+    g->setAutoScroll(complete);
     g->selectGridRow(g->dataRows());
+    g->setAutoScroll(true);
 }
 
 void frmCustomerSearch::chooseCurrentRow()

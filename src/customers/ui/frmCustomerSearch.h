@@ -3,7 +3,6 @@
 #include "customers/core/CustomerSearch.h"
 
 #include <QDialog>
-#include <optional>
 
 class Grid;
 class QLabel;
@@ -19,7 +18,8 @@ class frmCustomerSearch : public QDialog
 public:
     explicit frmCustomerSearch(Session& session, QWidget* parent = nullptr);
 
-    // Lists the customers matching the name; the last match becomes the current row.
+    // Lists the customers matching the name, a window at a time as the list is scrolled; the
+    // last row read becomes the current row (the last match when they fit in one window).
     void DoSearch(const QString& name);
 
     QLabel* lblHeading;
@@ -36,8 +36,7 @@ protected:
 private:
     void setUpGrid();
     void chooseCurrentRow();
+    void selectLastRowRead();
 
     Session& m_session;
-    // The names searched while the dialog is open.
-    std::optional<CustomerSearch::NameIndex> m_names;
 };
