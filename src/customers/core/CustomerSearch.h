@@ -24,20 +24,39 @@ Words splitSearchText(const QString& text);
 class Matches
 {
 public:
-    Matches(const Database& db, const QString& text);
-    // The next matches, at most count; fewer once they run out.
+    // Up to sortedLimit index matches of a word are sorted into the list's order; a word that
+    // matches more names is found by walking the list's order, where its matches lie close.
+    static constexpr int SortedLimit = 3000;
+    Matches(const Database& db, const QString& text, int sortedLimit = SortedLimit);
+    // The next matches, at most count; fewer once they run out. The first call runs at most
+    // four statements, every later one at most two.
     QVector<qint64> next(int count);
 
 private:
-    struct Key {
+    // How one word's side is read: not at all (no name can hold it), through the index and
+    // sorted (few names hold it), or by a walk of the list's order (many do, or it is too
+    // short for the index).
+    enum class Way { None, Index, Walk };
+    struct Side {
+        QString column;
+        QString key;
+        Way way = Way::None;
+    };
+    struct Row {
+        qint64 id = 0;
         QVariant last;
         QVariant first;
-        qint64 id = 0;
     };
+    static bool before(const Row& a, const Row& b);
+    Way wayFor(const Side& side) const;
+    QVector<Row> read(const Side& side, int count) const;
+
     const Database& m_db;
-    QString m_first;
-    QString m_last;
-    std::optional<Key> m_after;
+    int m_sortedLimit;
+    Side m_sides[2];
+    // The last match read: the next window starts after it.
+    std::optional<Row> m_after;
+    bool m_started = false;
     bool m_done = false;
 };
 
