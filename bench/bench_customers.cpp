@@ -138,22 +138,64 @@ void BM_CustomerListData(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListData)->ArgsProduct({Sizes, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
-// The refresh that selects a saved customer: finding its row, here one near the end.
+// A pager whose ladder has been climbed to the end, as the list panel climbs it between steps.
+CustomerList::Pager climbedPager(const Database& db, const QString& sort)
+{
+    CustomerList::Pager pager(db, sort);
+    while (pager.extendLadder(64)) {
+    }
+    return pager;
+}
+
+// A jump to a customer (Find Customer): finding its row, here one near the end, on the list's
+// pager once its ladder is climbed.
 void BM_CustomerListPosition(benchmark::State& state)
 {
-    const Database& db = file(int(state.range(0))).session.db();
+    Database& db = file(int(state.range(0))).session.db();
     const QString& sort = SortColumns[state.range(1)];
     const qint64 last =
         CustomerList::idsAt(db, sort, CustomerList::listedCount(db) - 1, 1).value(0);
+    CustomerList::Pager pager = climbedPager(db, sort);
     qint64 position = 0;
-    for (auto _ : state)
-        position = CustomerList::positionOf(db, sort, last).value_or(-1);
+    int statements = 0;
+    for (auto _ : state) {
+        db.resetStatementCount();
+        position = pager.positionOf(last).value_or(-1);
+        statements = db.statementCount();
+    }
     state.counters["row"] = double(position + 1);
+    state.counters["statements"] = statements;
     state.SetLabel((sort.isEmpty() ? QStringLiteral("name") : sort).toStdString());
 }
 BENCHMARK(BM_CustomerListPosition)
     ->ArgsProduct({Sizes, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
+
+// The same on a list just shown, before any rung: the ladder climbed to the customer.
+void BM_CustomerListPositionUnclimbed(benchmark::State& state)
+{
+    const Database& db = file(int(state.range(0))).session.db();
+    const qint64 last = CustomerList::idsAt(db, {}, CustomerList::listedCount(db) - 1, 1).value(0);
+    qint64 position = 0;
+    for (auto _ : state)
+        position = CustomerList::Pager(db, {}).positionOf(last).value_or(-1);
+    state.counters["row"] = double(position + 1);
+}
+BENCHMARK(BM_CustomerListPositionUnclimbed)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
+
+// One turn of the panel's climb between steps: eight rungs, here from the middle of the list.
+void BM_LadderClimbTurn(benchmark::State& state)
+{
+    const Database& db = file(int(state.range(0))).session.db();
+    CustomerList::Pager half(db, {});
+    const qint64 rungs = CustomerList::listedCount(db) / CustomerList::Pager::RungStep / 2;
+    half.extendLadder(int(rungs));
+    for (auto _ : state) {
+        CustomerList::Pager pager = half;
+        benchmark::DoNotOptimize(pager.extendLadder(8));
+    }
+}
+BENCHMARK(BM_LadderClimbTurn)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
 // The whole refresh on the screen: total, model reset, the current row and its block read.
 void BM_RefreshCustomerScreen(benchmark::State& state)
@@ -236,14 +278,18 @@ BENCHMARK(BM_DoSearchDialog)
     ->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
 
-// Scrolling: one block of rows read for display, at the start, the middle and the end.
+// Scrolling: one block of rows read for display at the start, the middle and the end, with no
+// block read near it before (a drag of the scroll bar), on the list's climbed pager.
 void BM_ReadShownBlock(benchmark::State& state)
 {
     const Database& db = file(int(state.range(0))).session.db();
     const qint64 first =
         (CustomerList::listedCount(db) - GridModel::FillBlock) * state.range(1) / 2;
+    const CustomerList::Pager climbed = climbedPager(db, {});
     for (auto _ : state) {
-        const QVector<qint64> ids = CustomerList::idsAt(db, {}, first, GridModel::FillBlock);
+        // A copy per read keeps every read cold: no block read before it.
+        CustomerList::Pager pager = climbed;
+        const QVector<qint64> ids = pager.ids(first, GridModel::FillBlock);
         benchmark::DoNotOptimize(CustomerList::listCells(db, ids));
     }
     state.counters["row"] = double(first + 1);

@@ -185,11 +185,22 @@ void TestCustomerCore::pagesAndPositionsFollowTheOrder()
         QCOMPARE(pager.ids(1, 3), all.mid(1, 3));
         QCOMPARE(pager.ids(6, 10), all.mid(6));
     }
-    CustomerList::Pager jumping(ts.db(), sortColumn);
-    QCOMPARE(jumping.ids(4, 2), all.mid(4, 2));
-    QCOMPARE(jumping.ids(7, 1), all.mid(7, 1));
-    QCOMPARE(jumping.ids(0, 3), all.mid(0, 3));
-    QCOMPARE(jumping.ids(3, 5), all.mid(3, 5));
+    // Jumps and positions read through ladders of every step, climbed on demand or ahead.
+    for (const qint64 step : {qint64(1), qint64(2), qint64(3), CustomerList::Pager::RungStep}) {
+        for (const bool climbedAhead : {false, true}) {
+            CustomerList::Pager jumping(ts.db(), sortColumn, step);
+            if (climbedAhead)
+                while (jumping.extendLadder(1)) {
+                }
+            QCOMPARE(jumping.ids(4, 2), all.mid(4, 2));
+            QCOMPARE(jumping.ids(7, 1), all.mid(7, 1));
+            QCOMPARE(jumping.ids(0, 3), all.mid(0, 3));
+            QCOMPARE(jumping.ids(3, 5), all.mid(3, 5));
+            for (int i = all.size() - 1; i >= 0; --i)
+                QCOMPARE(jumping.positionOf(all[i]), std::optional<qint64>(i));
+            QCOMPARE(jumping.positionOf(999), std::nullopt);
+        }
+    }
 }
 
 void TestCustomerCore::listCellsJoinAddressLineTwoOnlyWhenPresent()

@@ -2,7 +2,14 @@
 
 #include "base/ui/Panel.h"
 
+#include <memory>
+
+namespace CustomerList
+{
+class Pager;
+}
 class Grid;
+class QTimer;
 class QLabel;
 class QPushButton;
 class Session;
@@ -50,7 +57,13 @@ private:
     // The customer of the current row, or 0 when no customer row is current.
     qint64 selectedCustomerId() const;
 
+    void climbLadder();
+
     Session& m_session;
     // The order of the rows listed now.
     QString m_listedSort;
+    // Reads the rows listed now; between user steps its ladder is climbed a few rungs at a
+    // time, so that later jumps and positions cost a step of rows wherever they fall.
+    std::shared_ptr<CustomerList::Pager> m_pager;
+    QTimer* m_climb;
 };
