@@ -504,6 +504,22 @@ void TestCustomerCore::historyListsEveryStatusOldestFirst()
     QCOMPARE(rows[1].reservationId, cancelled);
     QCOMPARE(rows[1].cells,
              (QStringList{"", "1-Jul-2026 7:30 PM", "1-Jul-2026 9:00 PM", "Canceled"}));
+
+    // Read one at a time, with a third reservation at the same start as the first: the same
+    // rows in the same order, each window in two statements whatever came before it.
+    const qint64 sameStart =
+        Fixture::addReservation(ts.db(), earlier, earlier.addSecs(1800), 2, 1, id);
+    CustomerHistory::Reader reader(ts.db(), id, QLocale::c());
+    QVector<qint64> read;
+    for (;;) {
+        ts.db().resetStatementCount();
+        const QVector<CustomerHistory::Entry> window = reader.next(1);
+        if (window.isEmpty())
+            break;
+        QCOMPARE(ts.db().statementCount(), 2);
+        read << window[0].reservationId;
+    }
+    QCOMPARE(read, (QVector<qint64>{booked, sameStart, cancelled}));
 }
 
 void TestCustomerCore::exportLeavesOutCancelledReservations()
