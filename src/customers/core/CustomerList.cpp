@@ -151,6 +151,13 @@ QString keysetAfter(const QStringList& columns, const QString& idColumn, const Q
     return QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
 }
 
+qint64 changeMark(const Database& db)
+{
+    // SQLite's own count of the rows this connection has written; no other program writes
+    // while the book is open (its lock keeps them off).
+    return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
 qint64 listedCount(const Database& db)
 {
     // Counting the whole table needs no scan; the placeholder is taken off when it is there.

@@ -30,6 +30,10 @@ QString sortColumnForHeading(int column);
 QString keysetAfter(const QStringList& columns, const QString& idColumn, const QVariantList& values,
                     qint64 id, QVariantList& binds);
 
+// A mark that moves with every row this connection adds, changes or deletes, anywhere in the
+// book: while it stays, positions and ladders read before still hold.
+qint64 changeMark(const Database& db);
+
 // How many customers the list holds.
 qint64 listedCount(const Database& db);
 // Ids of the listed customers from 0-based position first on, at most count (all with -1),
@@ -47,6 +51,7 @@ class Pager
 public:
     static constexpr qint64 RungStep = 4096;
     Pager(const Database& db, QString sortColumn, qint64 rungStep = RungStep);
+    const QString& sortColumn() const { return m_sort; }
     // As idsAt().
     QVector<qint64> ids(qint64 first, int count);
     // As positionOf(), counted from the nearest rung before the customer.

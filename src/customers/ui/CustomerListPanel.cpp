@@ -72,6 +72,17 @@ CustomerListPanel::CustomerListPanel(Session& session, QWidget* parent)
     connect(m_climb, &QTimer::timeout, this, &CustomerListPanel::climbLadder);
 }
 
+void CustomerListPanel::choosePager(qint64 count)
+{
+    const qint64 mark = CustomerList::changeMark(m_session.db());
+    if (m_pager && m_pager->sortColumn() == m_listedSort && mark == m_pagerMark &&
+        count == m_pagerCount)
+        return;
+    m_pager = std::make_shared<CustomerList::Pager>(m_session.db(), m_listedSort);
+    m_pagerMark = mark;
+    m_pagerCount = count;
+}
+
 void CustomerListPanel::climbLadder()
 {
     // A few rungs of a few thousand rows each stay well within a frame.
@@ -104,14 +115,16 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
     qint64 count = 0;
     std::optional<qint64> at;
     m_climb->stop();
-    m_pager = std::make_shared<CustomerList::Pager>(db, m_listedSort);
     try {
         count = CustomerList::listedCount(db);
+        choosePager(count);
         if (customerIdToSelect > 0)
             at = m_pager->positionOf(customerIdToSelect);
     } catch (const DbError& e) {
         m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
                                    e.description());
+        m_pager = std::make_shared<CustomerList::Pager>(db, m_listedSort);
+        m_pagerMark = -1;
     }
     gcust->setUpdatesEnabled(false);
     lblTotalCustomers->setText(QString::number(count));

@@ -58,6 +58,8 @@ private:
     qint64 selectedCustomerId() const;
 
     void climbLadder();
+    // The pager for the list in m_listedSort: the one kept when the book has not changed since.
+    void choosePager(qint64 count);
 
     Session& m_session;
     // The order of the rows listed now.
@@ -65,5 +67,8 @@ private:
     // Reads the rows listed now; between user steps its ladder is climbed a few rungs at a
     // time, so that later jumps and positions cost a step of rows wherever they fall.
     std::shared_ptr<CustomerList::Pager> m_pager;
+    // The book's change mark and the count when m_pager was made: it is kept while they stay.
+    qint64 m_pagerMark = -1;
+    qint64 m_pagerCount = -1;
     QTimer* m_climb;
 };
