@@ -5,6 +5,7 @@
 #include "base/core/Schema.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
+#include "customers/core/CustomerHistory.h"
 #include "customers/core/CustomerList.h"
 #include "customers/core/CustomerSearch.h"
 #include "customers/ui/CustomerGridRows.h"
@@ -117,9 +118,11 @@ const std::vector<int64_t> Sizes = {100000, 1000000};
 
 const QString SortColumns[] = {CustomerList::SortByName, CustomerList::SortByAddress,
                                CustomerList::SortByPostcode, CustomerList::SortByPhone};
-const QString Keystrokes[] = {QStringLiteral("S"),       QStringLiteral("Smi"),
-                              QStringLiteral("Smith"),   QStringLiteral("John Smith"),
-                              QStringLiteral("O'Brien"), QStringLiteral("zzz")};
+const QString Keystrokes[] = {QStringLiteral("S"), QStringLiteral("Smi"), QStringLiteral("Smith"),
+                              QStringLiteral("John Smith"), QStringLiteral("O'Brien"),
+                              QStringLiteral("zzz"),
+                              // Two letters in no name: the walks read every name.
+                              QStringLiteral("Qz")};
 
 // RefreshCustomerScreen's data step: the number of customers, the grid's rows, and the first
 // screen of rows read as it is drawn.
@@ -238,7 +241,9 @@ void BM_DoSearchData(benchmark::State& state)
     state.counters["rows"] = double(rows);
     state.SetLabel(text.toStdString());
 }
-BENCHMARK(BM_DoSearchData)->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoSearchData)
+    ->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kMillisecond);
 
 // Scrolling the matches: the window after the tenth one read, started from its keyset.
 void BM_SearchNextWindow(benchmark::State& state)
@@ -295,6 +300,48 @@ void BM_ReadShownBlock(benchmark::State& state)
     state.counters["row"] = double(first + 1);
 }
 BENCHMARK(BM_ReadShownBlock)->ArgsProduct({Sizes, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// A regular of long standing: the first listed customer with 20,000 reservations, one a
+// day. Added once to the kept file.
+qint64 regular(const Database& db)
+{
+    constexpr int Visits = 20000;
+    const qint64 id = CustomerList::idsAt(db, {}, 0, 1).value(0);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE CustomerID = ?"), {id})
+            .toLongLong() < Visits) {
+        db.execute(QStringLiteral(
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "?) INSERT INTO Reservation (ReservationDate, ReservationToDate, "
+                       "CustomerID, ReservationStatusID, VenueID) SELECT datetime('1980-01-01 "
+                       "19:00:00', '+' || i || ' days'), datetime('1980-01-01 21:00:00', '+' || "
+                       "i || ' days'), ?, 2 + i % 2, 1 FROM n"),
+                   {Visits - 1, id});
+    }
+    return id;
+}
+
+// The history dialog's data step: a window of the regular's reservations with their tables,
+// the first one and the one after ten windows read.
+void BM_CustomerHistoryWindow(benchmark::State& state)
+{
+    Database& db = file(int(state.range(0))).session.db();
+    const qint64 id = regular(db);
+    CustomerHistory::Reader reader(db, id);
+    for (int i = 0; i < state.range(1); ++i)
+        reader.next(GridModel::FillBlock);
+    int rows = 0;
+    int statements = 0;
+    for (auto _ : state) {
+        CustomerHistory::Reader from = reader;
+        db.resetStatementCount();
+        rows = int(from.next(GridModel::FillBlock).size());
+        statements = db.statementCount();
+    }
+    state.counters["rows"] = rows;
+    state.counters["statements"] = statements;
+    state.counters["windows_before"] = double(state.range(1));
+}
+BENCHMARK(BM_CustomerHistoryWindow)->ArgsProduct({Sizes, {0, 10}})->Unit(benchmark::kMillisecond);
 
 // The steps a user takes, in one run, then the resident memory: the list shown, re-sorted by
 // every column, a jump to a customer, the search dialog opened and typed in. Size 0 is an
