@@ -278,18 +278,19 @@ void TestCustomerCore::search()
     const CustomerSearch::NameIndex index(ts.db());
     QCOMPARE(index.size(), 14);
     QCOMPARE(namesOf(ts.db(), index.find(text)), names);
-    // Two at a time, sorted from the index and walked in the list's order alike, each window
-    // in a fixed number of statements.
-    for (const int sortedLimit : {CustomerSearch::Matches::SortedLimit, 0}) {
-        CustomerSearch::Matches matches(ts.db(), text, sortedLimit);
+    // Two at a time, sorted from the index and walked in the list's order alike, walks in
+    // stretches of any length, each window in a fixed number of statements.
+    for (const auto& [sortedLimit, walkLimit] :
+         QVector<std::pair<int, int>>{{CustomerSearch::Matches::SortedLimit, 1},
+                                      {0, 1},
+                                      {0, 3},
+                                      {0, CustomerSearch::Matches::WalkLimit}}) {
+        CustomerSearch::Matches matches(ts.db(), text, sortedLimit, walkLimit);
         QVector<qint64> ids;
-        for (int budget = 4;; budget = 2) {
+        for (int budget = 6; !matches.atEnd(); budget = 4) {
             ts.db().resetStatementCount();
-            const QVector<qint64> window = matches.next(2);
+            ids += matches.next(2);
             QVERIFY(ts.db().statementCount() <= budget);
-            if (window.isEmpty())
-                break;
-            ids += window;
         }
         QCOMPARE(namesOf(ts.db(), ids), names);
     }

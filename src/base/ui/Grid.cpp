@@ -103,10 +103,11 @@ void GridModel::setPagedRows(int count, BlockFiller filler, QVector<qint64> ids)
     endResetModel();
 }
 
-void GridModel::setGrowingRows(RowReader next)
+void GridModel::setGrowingRows(RowReader next, std::function<bool()> hasMore)
 {
     setRows({});
     m_next = std::move(next);
+    m_hasMore = std::move(hasMore);
     fetchMore({});
 }
 
@@ -120,7 +121,7 @@ void GridModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     QVector<Row> rows = m_next();
-    if (rows.size() < FillBlock)
+    if (m_hasMore ? !m_hasMore() : rows.size() < FillBlock)
         m_next = nullptr;
     appendRows(std::move(rows));
 }

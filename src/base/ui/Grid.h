@@ -57,9 +57,10 @@ public:
     void setPagedRows(int count, BlockFiller filler, QVector<qint64> ids = {});
     // Growing rows: the list starts with the first rows the reader gives and takes the next
     // ones when the view is scrolled to its end, so neither the count nor the rows past the
-    // end shown are read. A reply shorter than FillBlock rows ends the list.
+    // end shown are read. The list ends when hasMore says so, or without it at a reply
+    // shorter than FillBlock rows.
     using RowReader = std::function<QVector<Row>()>;
-    void setGrowingRows(RowReader next);
+    void setGrowingRows(RowReader next, std::function<bool()> hasMore = {});
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     void setRowColours(int modelRow, const QColor& background, const QColor& foreground);
@@ -83,6 +84,7 @@ private:
     mutable QVector<int> m_blockUse;
     // Growing mode: the reader of the next rows, empty once the list is complete.
     RowReader m_next;
+    std::function<bool()> m_hasMore;
     void appendRows(QVector<Row> rows);
 };
 

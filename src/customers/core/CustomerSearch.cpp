@@ -76,8 +76,8 @@ Words splitSearchText(const QString& text)
     return words;
 }
 
-Matches::Matches(const Database& db, const QString& text, int sortedLimit)
-    : m_db(db), m_sortedLimit(sortedLimit)
+Matches::Matches(const Database& db, const QString& text, int sortedLimit, int walkLimit)
+    : m_db(db), m_sortedLimit(sortedLimit), m_walkLimit(std::max(1, walkLimit))
 {
     const Words words = splitSearchText(text);
     m_sides[0].column = QStringLiteral("FirstNameKey");
@@ -91,8 +91,9 @@ Matches::Way Matches::wayFor(const Side& side) const
     // A missing word is in no name.
     if (side.key.isNull())
         return Way::None;
+    const Way walk = side.column == QLatin1String("LastNameKey") ? Way::WalkByLastName : Way::Walk;
     if (!indexable(side.key))
-        return Way::Walk;
+        return walk;
     const EngineSql engine = sqliteSearchSql(side.column, side.key);
     const qint64 found =
         m_db.scalar(
@@ -100,64 +101,94 @@ Matches::Way Matches::wayFor(const Side& side) const
                     engine.indexCondition + QStringLiteral(" LIMIT ?)"),
                 {engine.indexBind, m_sortedLimit + 1})
             .toLongLong();
-    return found == 0 ? Way::None : (found > m_sortedLimit ? Way::Walk : Way::Index);
+    return found == 0 ? Way::None : (found > m_sortedLimit ? walk : Way::Index);
 }
 
-QVector<Matches::Row> Matches::read(const Side& side, int count) const
+QString Matches::after(const std::optional<Row>& from, QVariantList& binds) const
 {
-    QString from = QStringLiteral("Customer c");
-    QStringList conditions;
-    QVariantList binds;
+    if (!from)
+        return QStringLiteral("1 = 1");
+    return CustomerList::keysetAfter(
+        {QStringLiteral("c.LastNameKey"), QStringLiteral("c.FirstNameKey")}, QStringLiteral("c.ID"),
+        {from->last, from->first}, from->id, binds);
+}
+
+Matches::Reply Matches::read(const Side& side, int count) const
+{
     const EngineSql engine = sqliteSearchSql(side.column, side.key);
+    const QString columns = QStringLiteral("c.ID, c.LastNameKey, c.FirstNameKey");
+    const QString order = QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID");
+    // A walk goes on from where it stopped, when that is past the last match read.
+    std::optional<Row> from = m_after;
+    if (side.walkedTo && (!from || before(*from, *side.walkedTo)))
+        from = side.walkedTo;
     QString sql;
-    if (side.way == Way::Index) {
-        from = engine.indexedFrom;
-        conditions << engine.indexCondition;
-        binds << engine.indexBind;
-    }
-    const bool byLastName = side.way == Way::Walk && side.column == QLatin1String("LastNameKey");
-    // A walk by last name tests each last name once, before reading its customers.
-    conditions << engine.contains.arg(byLastName ? QStringLiteral("names.k")
-                                                 : QStringLiteral("c.") + side.column)
-               << QStringLiteral("c.ID<>?");
-    binds << side.key << CustomerList::PlaceholderId;
-    if (m_after) {
-        conditions << CustomerList::keysetAfter(
-            {QStringLiteral("c.LastNameKey"), QStringLiteral("c.FirstNameKey")},
-            QStringLiteral("c.ID"), {m_after->last, m_after->first}, m_after->id, binds);
-    }
-    const QString where = conditions.join(QStringLiteral(" AND "));
-    if (byLastName) {
+    QVariantList binds;
+    switch (side.way) {
+    case Way::None:
+        return {};
+    case Way::Index:
+        binds << engine.indexBind << side.key << CustomerList::PlaceholderId;
+        sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + engine.indexedFrom +
+              QStringLiteral(" WHERE ") + engine.indexCondition + QStringLiteral(" AND ") +
+              engine.contains.arg(QStringLiteral("c.") + side.column) +
+              QStringLiteral(" AND c.ID<>? AND ") + after(from, binds) + order +
+              QStringLiteral(" LIMIT ?");
+        break;
+    case Way::Walk:
+        // At most m_walkLimit rows of the list, in order, and the matches among them.
+        binds << CustomerList::PlaceholderId;
+        sql = QStringLiteral("SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM (SELECT ") + columns +
+              QStringLiteral(" FROM Customer c WHERE c.ID<>? AND ") + after(from, binds) + order +
+              QStringLiteral(" LIMIT ?) AS c WHERE ") +
+              engine.contains.arg(QStringLiteral("c.") + side.column) + QStringLiteral(" LIMIT ?");
+        binds << m_walkLimit << side.key;
+        break;
+    case Way::WalkByLastName: {
         // Customers sharing a last name are neighbours in the list: the walk steps from one
-        // last name to the next through the name index, and reads the customers of those that
-        // contain the word. The names come in order and each one's customers in the index's
-        // order, so the first rows are the window.
+        // last name to the next through the name index, tests each name once, and reads the
+        // customers of those that contain the word. The names come in order and each one's
+        // customers in the index's order, so the first rows are the window.
         QString start = QStringLiteral("SELECT min(LastNameKey) FROM Customer WHERE LastNameKey ");
-        QVariantList names;
-        if (m_after && !m_after->last.isNull()) {
+        if (from && !from->last.isNull()) {
             start += QStringLiteral(">= ?");
-            names << m_after->last;
+            binds << from->last;
         } else {
             start += QStringLiteral("IS NOT NULL");
         }
+        binds << side.key << CustomerList::PlaceholderId;
         sql = QStringLiteral("WITH RECURSIVE names(k) AS (") + start +
               QStringLiteral(" UNION ALL SELECT (SELECT min(LastNameKey) FROM Customer WHERE "
                              "LastNameKey > names.k) FROM names WHERE names.k IS NOT NULL) "
-                             "SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM names CROSS JOIN "
-                             "Customer c ON c.LastNameKey = names.k WHERE ") +
-              where + QStringLiteral(" LIMIT ?");
-        binds = names + binds;
-    } else {
-        sql = QStringLiteral("SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM ") + from +
-              QStringLiteral(" WHERE ") + where +
-              QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID LIMIT ?");
+                             "SELECT ") +
+              columns +
+              QStringLiteral(" FROM names CROSS JOIN Customer c ON c.LastNameKey = names.k "
+                             "WHERE ") +
+              engine.contains.arg(QStringLiteral("names.k")) + QStringLiteral(" AND c.ID<>? AND ") +
+              after(from, binds) + QStringLiteral(" LIMIT ?");
+        break;
+    }
     }
     binds << count;
-    QVector<Row> rows;
+    Reply reply;
     QSqlQuery q = m_db.query(sql, binds);
     while (q.next())
-        rows.push_back({q.value(0).toLongLong(), q.value(1), q.value(2)});
-    return rows;
+        reply.rows.push_back({q.value(0).toLongLong(), q.value(1), q.value(2)});
+    q.finish();
+    if (side.way == Way::Walk && reply.rows.size() < count) {
+        // Short of a window: the walk ran out of list or reached its limit; the row it
+        // stopped at is where the next call goes on.
+        QVariantList at{CustomerList::PlaceholderId};
+        const QString where = after(from, at);
+        at << m_walkLimit - 1;
+        QSqlQuery last = m_db.query(QStringLiteral("SELECT ") + columns +
+                                        QStringLiteral(" FROM Customer c WHERE c.ID<>? AND ") +
+                                        where + order + QStringLiteral(" LIMIT 1 OFFSET ?"),
+                                    at);
+        if (last.next())
+            reply.stoppedAt = Row{last.value(0).toLongLong(), last.value(1), last.value(2)};
+    }
+    return reply;
 }
 
 QVector<qint64> Matches::next(int count)
@@ -170,23 +201,34 @@ QVector<qint64> Matches::next(int count)
             side.way = wayFor(side);
         m_started = true;
     }
-    // The window is the first rows of both sides together; a customer on both sides once.
+    // The window is the first rows of both sides together, a customer on both sides once,
+    // up to where a walk stopped short: past it that side is still to be read.
     QVector<Row> rows;
-    for (const Side& side : m_sides) {
-        if (side.way != Way::None)
-            rows += read(side, count);
+    std::optional<Row> bound;
+    for (Side& side : m_sides) {
+        Reply reply = read(side, count);
+        rows += reply.rows;
+        if (reply.stoppedAt) {
+            side.walkedTo = reply.stoppedAt;
+            if (!bound || before(*reply.stoppedAt, *bound))
+                bound = reply.stoppedAt;
+        }
     }
     std::sort(rows.begin(), rows.end(), before);
     rows.erase(std::unique(rows.begin(), rows.end(),
                            [](const Row& a, const Row& b) { return a.id == b.id; }),
                rows.end());
+    if (bound)
+        rows.erase(std::upper_bound(rows.begin(), rows.end(), *bound, before), rows.end());
     if (rows.size() > count)
         rows.resize(count);
     for (const Row& r : rows)
         ids.push_back(r.id);
     if (!rows.isEmpty())
         m_after = rows.back();
-    m_done = rows.size() < count;
+    else if (bound)
+        m_after = bound;
+    m_done = rows.size() < count && !bound;
     return ids;
 }
 
@@ -202,9 +244,8 @@ QVector<qint64> NameIndex::find(const QString& text) const
     constexpr int Window = 512;
     Matches found = matches(text);
     QVector<qint64> ids;
-    for (QVector<qint64> window = found.next(Window); !window.isEmpty();
-         window = found.next(Window))
-        ids += window;
+    while (!found.atEnd())
+        ids += found.next(Window);
     return ids;
 }
 

@@ -26,33 +26,49 @@ class Matches
 public:
     // Up to sortedLimit index matches of a word are sorted into the list's order; a word that
     // matches more names is found by walking the list's order, where its matches lie close.
-    static constexpr int SortedLimit = 3000;
-    Matches(const Database& db, const QString& text, int sortedLimit = SortedLimit);
-    // The next matches, at most count; fewer once they run out. The first call runs at most
-    // four statements, every later one at most two.
+    // A walk reads at most walkLimit names per call, so that a word in few names (too short
+    // for the index) is looked for a stretch of the list at a time.
+    static constexpr int SortedLimit = 1500;
+    static constexpr int WalkLimit = 65536;
+    Matches(const Database& db, const QString& text, int sortedLimit = SortedLimit,
+            int walkLimit = WalkLimit);
+    // The next matches, at most count; fewer when a walk reached its limit first (more may
+    // follow) or once they run out. The first call runs at most six statements, every later
+    // one at most four.
     QVector<qint64> next(int count);
+    // Whether every match has been read.
+    bool atEnd() const { return m_done; }
 
 private:
-    // How one word's side is read: not at all (no name can hold it), through the index and
-    // sorted (few names hold it), or by a walk of the list's order (many do, or it is too
-    // short for the index).
-    enum class Way { None, Index, Walk };
-    struct Side {
-        QString column;
-        QString key;
-        Way way = Way::None;
-    };
     struct Row {
         qint64 id = 0;
         QVariant last;
         QVariant first;
     };
+    // How one word's side is read: not at all (no name can hold it), through the index and
+    // sorted (few names hold it), by a walk of the list's order (many do, or it is too short
+    // for the index), or for last names by a walk from one last name to the next.
+    enum class Way { None, Index, Walk, WalkByLastName };
+    struct Side {
+        QString column;
+        QString key;
+        Way way = Way::None;
+        // The last row a walk read when it stopped at its limit: it goes on from there.
+        std::optional<Row> walkedTo;
+    };
+    // A side's matches after the last match read, and where its walk stopped short of them.
+    struct Reply {
+        QVector<Row> rows;
+        std::optional<Row> stoppedAt;
+    };
     static bool before(const Row& a, const Row& b);
     Way wayFor(const Side& side) const;
-    QVector<Row> read(const Side& side, int count) const;
+    Reply read(const Side& side, int count) const;
+    QString after(const std::optional<Row>& from, QVariantList& binds) const;
 
     const Database& m_db;
     int m_sortedLimit;
+    int m_walkLimit;
     Side m_sides[2];
     // The last match read: the next window starts after it.
     std::optional<Row> m_after;

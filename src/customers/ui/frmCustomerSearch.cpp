@@ -11,13 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
 frmCustomerSearch::frmCustomerSearch(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_session(session)
+      m_session(session), m_follow(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmCustomerSearch"));
     setWindowTitle(QStringLiteral("Customer Search"));
@@ -71,12 +72,14 @@ frmCustomerSearch::frmCustomerSearch(Session& session, QWidget* parent)
     connect(txtCustomerName, &QLineEdit::textChanged, this, &frmCustomerSearch::DoSearch);
     connect(cdmOk, &QPushButton::clicked, this, &frmCustomerSearch::chooseCurrentRow);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_follow, &QTimer::timeout, this, &frmCustomerSearch::searchFurther);
 
     m_session.SelectedCustomerId = QStringLiteral("-1");
     txtCustomerName->setText(m_session.CustomerSearchText);
     // Until the user clicks a row or changes the name, OK chooses nothing.
     g->setCurrentIndex(QModelIndex());
     g->clearSelection();
+    m_selectLast = false;
 
     setFixedSize(sizeHint());
 }
@@ -101,8 +104,35 @@ void frmCustomerSearch::DoSearch(const QString& name)
     auto matches = std::make_shared<CustomerSearch::Matches>(db, name);
     CustomerGridRows::showGrowing(
         g->gridModel(), [matches](int count) { return matches->next(count); },
-        [&db](const QVector<qint64>& ids) { return CustomerList::searchCells(db, ids); });
+        [&db](const QVector<qint64>& ids) { return CustomerList::searchCells(db, ids); },
+        [matches] { return !matches->atEnd(); });
+    m_selectLast = true;
     selectLastRowRead();
+    followSearch();
+}
+
+void frmCustomerSearch::followSearch()
+{
+    // A search that stopped short of a window goes on between keystrokes, a stretch of the
+    // list at a time; scrolling reads the windows after the first one.
+    GridModel* model = g->gridModel();
+    if (!model->canFetchMore({}) || g->dataRows() >= GridModel::FillBlock) {
+        m_follow->stop();
+        return;
+    }
+    if (!m_follow->isActive())
+        m_follow->start(0);
+}
+
+void frmCustomerSearch::searchFurther()
+{
+    // The last row stays current as rows come, unless the user chose another meanwhile.
+    const bool follow = m_selectLast && g->currentGridRow() == g->dataRows();
+    g->gridModel()->fetchMore({});
+    if (follow)
+        m_selectLast = true;
+    selectLastRowRead();
+    followSearch();
 }
 
 void frmCustomerSearch::selectLastRowRead()

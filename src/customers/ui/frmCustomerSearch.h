@@ -8,6 +8,7 @@ class Grid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class Session;
 
 // Finds a customer by name while the user types. Opens with the session's CustomerSearchText
@@ -37,6 +38,12 @@ private:
     void setUpGrid();
     void chooseCurrentRow();
     void selectLastRowRead();
+    void followSearch();
+    void searchFurther();
 
     Session& m_session;
+    // Goes on with a search that stopped short of its first window.
+    QTimer* m_follow;
+    // Whether the last row read is to stay current as further rows come.
+    bool m_selectLast = false;
 };
