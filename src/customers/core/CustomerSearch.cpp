@@ -91,9 +91,10 @@ Matches::Way Matches::wayFor(const Side& side) const
     // A missing word is in no name.
     if (side.key.isNull())
         return Way::None;
-    const Way walk = side.column == QLatin1String("LastNameKey") ? Way::WalkByLastName : Way::Walk;
+    const bool lastName = side.column == QLatin1String("LastNameKey");
     if (!indexable(side.key))
-        return walk;
+        return lastName ? Way::WalkByLastName : Way::WalkInStretches;
+    const Way walk = lastName ? Way::WalkByLastName : Way::Walk;
     const EngineSql engine = sqliteSearchSql(side.column, side.key);
     const qint64 found =
         m_db.scalar(
@@ -136,7 +137,16 @@ Matches::Reply Matches::read(const Side& side, int count) const
               QStringLiteral(" LIMIT ?");
         break;
     case Way::Walk:
-        // At most m_walkLimit rows of the list, in order, and the matches among them.
+        // Many names hold the word, so the window is near: the list is walked up to it.
+        binds << side.key << CustomerList::PlaceholderId;
+        sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Customer c WHERE ") +
+              engine.contains.arg(QStringLiteral("c.") + side.column) +
+              QStringLiteral(" AND c.ID<>? AND ") + after(from, binds) + order +
+              QStringLiteral(" LIMIT ?");
+        break;
+    case Way::WalkInStretches:
+        // A word too short for the index may be in few names: at most m_walkLimit rows of the
+        // list, in order, and the matches among them.
         binds << CustomerList::PlaceholderId;
         sql = QStringLiteral("SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM (SELECT ") + columns +
               QStringLiteral(" FROM Customer c WHERE c.ID<>? AND ") + after(from, binds) + order +
@@ -175,7 +185,7 @@ Matches::Reply Matches::read(const Side& side, int count) const
     while (q.next())
         reply.rows.push_back({q.value(0).toLongLong(), q.value(1), q.value(2)});
     q.finish();
-    if (side.way == Way::Walk && reply.rows.size() < count) {
+    if (side.way == Way::WalkInStretches && reply.rows.size() < count) {
         // Short of a window: the walk ran out of list or reached its limit; the row it
         // stopped at is where the next call goes on.
         QVariantList at{CustomerList::PlaceholderId};

@@ -26,8 +26,8 @@ class Matches
 public:
     // Up to sortedLimit index matches of a word are sorted into the list's order; a word that
     // matches more names is found by walking the list's order, where its matches lie close.
-    // A walk reads at most walkLimit names per call, so that a word in few names (too short
-    // for the index) is looked for a stretch of the list at a time.
+    // A word too short for the index is looked for at most walkLimit names at a time, so that
+    // one in few names keeps each call short.
     static constexpr int SortedLimit = 1500;
     static constexpr int WalkLimit = 65536;
     Matches(const Database& db, const QString& text, int sortedLimit = SortedLimit,
@@ -46,9 +46,10 @@ private:
         QVariant first;
     };
     // How one word's side is read: not at all (no name can hold it), through the index and
-    // sorted (few names hold it), by a walk of the list's order (many do, or it is too short
-    // for the index), or for last names by a walk from one last name to the next.
-    enum class Way { None, Index, Walk, WalkByLastName };
+    // sorted (few names hold it), by a walk of the list's order (many do), by such a walk in
+    // stretches (too short for the index), or for last names by a walk from one last name to
+    // the next.
+    enum class Way { None, Index, Walk, WalkInStretches, WalkByLastName };
     struct Side {
         QString column;
         QString key;
