@@ -29,7 +29,7 @@ public:
     // A word too short for the index is looked for at most walkLimit names at a time, so that
     // one in few names keeps each call short.
     static constexpr int SortedLimit = 1500;
-    static constexpr int WalkLimit = 65536;
+    static constexpr int WalkLimit = 32768;
     Matches(const Database& db, const QString& text, int sortedLimit = SortedLimit,
             int walkLimit = WalkLimit);
     // The next matches, at most count; fewer when a walk reached its limit first (more may
