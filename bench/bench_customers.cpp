@@ -79,10 +79,16 @@ void fillFile(const Database& db, int customers)
         {customers, Firsts, Lasts});
 }
 
-CustomerFile& file(int customers)
+// The files opened, closed before the application ends (the SQL driver goes with it).
+std::map<int, std::unique_ptr<CustomerFile>>& openFiles()
 {
     static std::map<int, std::unique_ptr<CustomerFile>> files;
-    std::unique_ptr<CustomerFile>& f = files[customers];
+    return files;
+}
+
+CustomerFile& file(int customers)
+{
+    std::unique_ptr<CustomerFile>& f = openFiles()[customers];
     if (!f) {
         f = std::make_unique<CustomerFile>();
         const QString kept = qEnvironmentVariable("ORLENZA_BENCH_DIR");
@@ -389,5 +395,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    openFiles().clear();
     return 0;
 }
