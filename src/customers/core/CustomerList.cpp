@@ -48,6 +48,34 @@ template <typename Row> bool sortsBefore(const Row& a, const Row& b)
     return a.id < b.id;
 }
 
+// How many listed customers sort before the row with these keys and id, counted in index
+// ranges: for each key, those equal on the keys before it and lower on this one (a missing
+// value sorts first), then those equal on every key with a lower id.
+qint64 countBefore(const Database& db, const QStringList& keys, const QVariantList& values,
+                   qint64 id)
+{
+    QStringList counts;
+    QVariantList binds;
+    QString equalSoFar;
+    QVariantList equalBinds;
+    auto addCount = [&](const QString& condition, const QVariantList& conditionBinds) {
+        counts << QStringLiteral("(SELECT count(*) FROM customer WHERE id<>? AND ") + equalSoFar +
+                      condition + QLatin1Char(')');
+        binds << PlaceholderId << equalBinds << conditionBinds;
+    };
+    for (int k = 0; k < keys.size(); ++k) {
+        if (!values[k].isNull()) {
+            addCount(keys[k] + QStringLiteral(" IS NULL"), {});
+            addCount(keys[k] + QStringLiteral(" < ?"), {values[k]});
+        }
+        equalSoFar += keys[k] + QStringLiteral(" IS ? AND ");
+        equalBinds << values[k];
+    }
+    addCount(QStringLiteral("id < ?"), {id});
+    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), binds)
+        .toLongLong();
+}
+
 QHash<qint64, Summary> readSummaries(const Database& db, const QVector<qint64>& ids)
 {
     QHash<qint64, Summary> found;
@@ -302,17 +330,15 @@ std::optional<qint64> Pager::positionOf(qint64 customerId)
         if (m_rungs[i].id == customerId)
             return qint64(i + 1) * m_rungStep - 1;
     }
-    // Otherwise the first rung after the customer bounds its stretch of the list, climbed to
-    // when need be; the rows of the stretch are read in order and the customer found there.
+    // Otherwise the first rung after the customer bounds its stretch of the list, whose rows
+    // are read in order and the customer found there. Before the ladder reaches that far the
+    // customers before it are counted, at the cost of a walk to it, and the ladder is left to
+    // be climbed between steps.
     auto isAfter = [&wanted](const Anchor& rung) { return sortsBefore(wanted, rung); };
-    size_t next =
+    const size_t next =
         size_t(std::find_if(m_rungs.cbegin(), m_rungs.cend(), isAfter) - m_rungs.cbegin());
-    while (next == m_rungs.size() && addRung()) {
-        if (m_rungs.back().id == customerId)
-            return qint64(m_rungs.size()) * m_rungStep - 1;
-        if (!isAfter(m_rungs.back()))
-            next = m_rungs.size();
-    }
+    if (next == m_rungs.size() && !m_ladderComplete)
+        return countBefore(m_db, m_keys, wanted.keys, customerId);
     const qint64 stretchStart = qint64(next) * m_rungStep;
     const QVector<qint64> stretch = read(stretchStart, int(m_rungStep), nullptr);
     const qsizetype at = stretch.indexOf(customerId);

@@ -54,7 +54,8 @@ public:
     const QString& sortColumn() const { return m_sort; }
     // As idsAt().
     QVector<qint64> ids(qint64 first, int count);
-    // As positionOf(), counted from the nearest rung before the customer.
+    // As positionOf(): from the stretch of rows between two rungs once the ladder reaches the
+    // customer, else counted from the list's start.
     std::optional<qint64> positionOf(qint64 customerId);
     // Adds at most rungs rungs to the ladder, one statement each; false once it is complete.
     bool extendLadder(int rungs);
@@ -86,7 +87,8 @@ private:
 };
 
 // The 0-based position of a customer in that order; nothing when the customer is not listed.
-// Climbs a ladder of its own: a Pager kept for the list answers again at far less cost.
+// Counted from the list's start: a Pager kept for the list, its ladder climbed, answers at far
+// less cost.
 std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId);
 
 // The list's cells for each id, in the order given: name, address (line 2 joined with ", "
