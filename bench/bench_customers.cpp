@@ -5,6 +5,7 @@
 #include "base/core/Schema.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
+#include "customers/core/CustomerHistory.h"
 #include "customers/core/CustomerList.h"
 #include "customers/core/CustomerSearch.h"
 #include "customers/ui/CustomerGridRows.h"
@@ -78,10 +79,16 @@ void fillFile(const Database& db, int customers)
         {customers, Firsts, Lasts});
 }
 
-CustomerFile& file(int customers)
+// The files opened, closed before the application ends (the SQL driver goes with it).
+std::map<int, std::unique_ptr<CustomerFile>>& openFiles()
 {
     static std::map<int, std::unique_ptr<CustomerFile>> files;
-    std::unique_ptr<CustomerFile>& f = files[customers];
+    return files;
+}
+
+CustomerFile& file(int customers)
+{
+    std::unique_ptr<CustomerFile>& f = openFiles()[customers];
     if (!f) {
         f = std::make_unique<CustomerFile>();
         const QString kept = qEnvironmentVariable("ORLENZA_BENCH_DIR");
@@ -117,9 +124,11 @@ const std::vector<int64_t> Sizes = {100000, 1000000};
 
 const QString SortColumns[] = {CustomerList::SortByName, CustomerList::SortByAddress,
                                CustomerList::SortByPostcode, CustomerList::SortByPhone};
-const QString Keystrokes[] = {QStringLiteral("S"),       QStringLiteral("Smi"),
-                              QStringLiteral("Smith"),   QStringLiteral("John Smith"),
-                              QStringLiteral("O'Brien"), QStringLiteral("zzz")};
+const QString Keystrokes[] = {QStringLiteral("S"), QStringLiteral("Smi"), QStringLiteral("Smith"),
+                              QStringLiteral("John Smith"), QStringLiteral("O'Brien"),
+                              QStringLiteral("zzz"),
+                              // Two letters in no name: the walks read every name.
+                              QStringLiteral("Qz")};
 
 // RefreshCustomerScreen's data step: the number of customers, the grid's rows, and the first
 // screen of rows read as it is drawn.
@@ -138,22 +147,64 @@ void BM_CustomerListData(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListData)->ArgsProduct({Sizes, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
-// The refresh that selects a saved customer: finding its row, here one near the end.
+// A pager whose ladder has been climbed to the end, as the list panel climbs it between steps.
+CustomerList::Pager climbedPager(const Database& db, const QString& sort)
+{
+    CustomerList::Pager pager(db, sort);
+    while (pager.extendLadder(64)) {
+    }
+    return pager;
+}
+
+// A jump to a customer (Find Customer): finding its row, here one near the end, on the list's
+// pager once its ladder is climbed.
 void BM_CustomerListPosition(benchmark::State& state)
 {
-    const Database& db = file(int(state.range(0))).session.db();
+    Database& db = file(int(state.range(0))).session.db();
     const QString& sort = SortColumns[state.range(1)];
     const qint64 last =
         CustomerList::idsAt(db, sort, CustomerList::listedCount(db) - 1, 1).value(0);
+    CustomerList::Pager pager = climbedPager(db, sort);
     qint64 position = 0;
-    for (auto _ : state)
-        position = CustomerList::positionOf(db, sort, last).value_or(-1);
+    int statements = 0;
+    for (auto _ : state) {
+        db.resetStatementCount();
+        position = pager.positionOf(last).value_or(-1);
+        statements = db.statementCount();
+    }
     state.counters["row"] = double(position + 1);
+    state.counters["statements"] = statements;
     state.SetLabel((sort.isEmpty() ? QStringLiteral("name") : sort).toStdString());
 }
 BENCHMARK(BM_CustomerListPosition)
     ->ArgsProduct({Sizes, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
+
+// The same on a list just shown, before any rung: the ladder climbed to the customer.
+void BM_CustomerListPositionUnclimbed(benchmark::State& state)
+{
+    const Database& db = file(int(state.range(0))).session.db();
+    const qint64 last = CustomerList::idsAt(db, {}, CustomerList::listedCount(db) - 1, 1).value(0);
+    qint64 position = 0;
+    for (auto _ : state)
+        position = CustomerList::Pager(db, {}).positionOf(last).value_or(-1);
+    state.counters["row"] = double(position + 1);
+}
+BENCHMARK(BM_CustomerListPositionUnclimbed)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
+
+// One turn of the panel's climb between steps: eight rungs, here from the middle of the list.
+void BM_LadderClimbTurn(benchmark::State& state)
+{
+    const Database& db = file(int(state.range(0))).session.db();
+    CustomerList::Pager half(db, {});
+    const qint64 rungs = CustomerList::listedCount(db) / CustomerList::Pager::RungStep / 2;
+    half.extendLadder(int(rungs));
+    for (auto _ : state) {
+        CustomerList::Pager pager = half;
+        benchmark::DoNotOptimize(pager.extendLadder(8));
+    }
+}
+BENCHMARK(BM_LadderClimbTurn)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
 // The whole refresh on the screen: total, model reset, the current row and its block read.
 void BM_RefreshCustomerScreen(benchmark::State& state)
@@ -169,36 +220,60 @@ void BM_RefreshCustomerScreen(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshCustomerScreen)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
-// Opening the search dialog: every name read once.
-void BM_SearchNamesRead(benchmark::State& state)
+// Opening the search dialog with no name given: nothing read.
+void BM_SearchDialogOpen(benchmark::State& state)
 {
-    const Database& db = file(int(state.range(0))).session.db();
-    int names = 0;
+    Session& session = file(int(state.range(0))).session;
+    session.CustomerSearchText.clear();
     for (auto _ : state) {
-        const CustomerSearch::NameIndex index(db);
-        names = index.size();
+        frmCustomerSearch dialog(session);
+        benchmark::DoNotOptimize(dialog.g->dataRows());
     }
-    state.counters["names"] = double(names);
 }
-BENCHMARK(BM_SearchNamesRead)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchDialogOpen)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
-// One keystroke's data step: the matches and the grid's rows.
+// One keystroke's data step: the first window of matches in the list's order and its cells.
 void BM_DoSearchData(benchmark::State& state)
 {
-    const CustomerSearch::NameIndex index(file(int(state.range(0))).session.db());
+    const Database& db = file(int(state.range(0))).session.db();
     const QString& text = Keystrokes[state.range(1)];
     qint64 rows = 0;
     for (auto _ : state) {
-        const QVector<qint64> ids = index.find(text);
+        CustomerSearch::Matches matches(db, text);
+        const QVector<qint64> ids = matches.next(GridModel::FillBlock);
         rows = ids.size();
-        benchmark::DoNotOptimize(ids.data());
+        benchmark::DoNotOptimize(CustomerList::searchCells(db, ids));
     }
     state.counters["rows"] = double(rows);
     state.SetLabel(text.toStdString());
 }
-BENCHMARK(BM_DoSearchData)->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoSearchData)
+    ->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kMillisecond);
 
-// One keystroke in the shown dialog: DoSearch with the model reset and the last row current.
+// Scrolling the matches: the window after the tenth one read, started from its keyset.
+void BM_SearchNextWindow(benchmark::State& state)
+{
+    const Database& db = file(int(state.range(0))).session.db();
+    const QString& text = Keystrokes[state.range(1)];
+    CustomerSearch::Matches matches(db, text);
+    for (int i = 0; i < 10; ++i)
+        matches.next(GridModel::FillBlock);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        // A copy keeps every iteration on the same window.
+        CustomerSearch::Matches from = matches;
+        const QVector<qint64> ids = from.next(GridModel::FillBlock);
+        rows = ids.size();
+        benchmark::DoNotOptimize(CustomerList::searchCells(db, ids));
+    }
+    state.counters["rows"] = double(rows);
+    state.SetLabel(text.toStdString());
+}
+BENCHMARK(BM_SearchNextWindow)->ArgsProduct({Sizes, {0, 1, 3}})->Unit(benchmark::kMillisecond);
+
+// One keystroke in the shown dialog: DoSearch with the model reset, the first window read and
+// its last row current.
 void BM_DoSearchDialog(benchmark::State& state)
 {
     file(int(state.range(0))).session.CustomerSearchText.clear();
@@ -210,21 +285,69 @@ void BM_DoSearchDialog(benchmark::State& state)
     state.counters["rows"] = double(dialog.g->dataRows());
     state.SetLabel(text.toStdString());
 }
-BENCHMARK(BM_DoSearchDialog)->ArgsProduct({Sizes, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoSearchDialog)
+    ->ArgsProduct({Sizes, {0, 1, 2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond);
 
-// Scrolling: one block of rows read for display, at the start, the middle and the end.
+// Scrolling: one block of rows read for display at the start, the middle and the end, with no
+// block read near it before (a drag of the scroll bar), on the list's climbed pager.
 void BM_ReadShownBlock(benchmark::State& state)
 {
     const Database& db = file(int(state.range(0))).session.db();
     const qint64 first =
         (CustomerList::listedCount(db) - GridModel::FillBlock) * state.range(1) / 2;
+    const CustomerList::Pager climbed = climbedPager(db, {});
     for (auto _ : state) {
-        const QVector<qint64> ids = CustomerList::idsAt(db, {}, first, GridModel::FillBlock);
+        // A copy per read keeps every read cold: no block read before it.
+        CustomerList::Pager pager = climbed;
+        const QVector<qint64> ids = pager.ids(first, GridModel::FillBlock);
         benchmark::DoNotOptimize(CustomerList::listCells(db, ids));
     }
     state.counters["row"] = double(first + 1);
 }
 BENCHMARK(BM_ReadShownBlock)->ArgsProduct({Sizes, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// A regular of long standing: the first listed customer with 20,000 reservations, one a
+// day. Added once to the kept file.
+qint64 regular(const Database& db)
+{
+    constexpr int Visits = 20000;
+    const qint64 id = CustomerList::idsAt(db, {}, 0, 1).value(0);
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE CustomerID = ?"), {id})
+            .toLongLong() < Visits) {
+        db.execute(QStringLiteral(
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                       "?) INSERT INTO Reservation (ReservationDate, ReservationToDate, "
+                       "CustomerID, ReservationStatusID, VenueID) SELECT datetime('1980-01-01 "
+                       "19:00:00', '+' || i || ' days'), datetime('1980-01-01 21:00:00', '+' || "
+                       "i || ' days'), ?, 2 + i % 2, 1 FROM n"),
+                   {Visits - 1, id});
+    }
+    return id;
+}
+
+// The history dialog's data step: a window of the regular's reservations with their tables,
+// the first one and the one after ten windows read.
+void BM_CustomerHistoryWindow(benchmark::State& state)
+{
+    Database& db = file(int(state.range(0))).session.db();
+    const qint64 id = regular(db);
+    CustomerHistory::Reader reader(db, id);
+    for (int i = 0; i < state.range(1); ++i)
+        reader.next(GridModel::FillBlock);
+    int rows = 0;
+    int statements = 0;
+    for (auto _ : state) {
+        CustomerHistory::Reader from = reader;
+        db.resetStatementCount();
+        rows = int(from.next(GridModel::FillBlock).size());
+        statements = db.statementCount();
+    }
+    state.counters["rows"] = rows;
+    state.counters["statements"] = statements;
+    state.counters["windows_before"] = double(state.range(1));
+}
+BENCHMARK(BM_CustomerHistoryWindow)->ArgsProduct({Sizes, {0, 10}})->Unit(benchmark::kMillisecond);
 
 // The steps a user takes, in one run, then the resident memory: the list shown, re-sorted by
 // every column, a jump to a customer, the search dialog opened and typed in. Size 0 is an
@@ -272,5 +395,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    openFiles().clear();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
 #include "reservations/core/DayView.h"
+#include "reservations/core/ReservationSearch.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -135,6 +136,27 @@ void BM_DayViewOrdinaryDay(benchmark::State& state)
     runDayView(state, f);
 }
 BENCHMARK(BM_DayViewOrdinaryDay)->Unit(benchmark::kMillisecond);
+
+// The reservation search over every day of the book: one window of 128, the first one and the
+// one after a hundred windows read.
+void BM_ReservationSearchWindow(benchmark::State& state)
+{
+    Database& db = book().db;
+    ReservationSearch search(db, FirstDay, FirstDay.addDays(Days));
+    for (int i = 0; i < state.range(0); ++i)
+        search.next(128);
+    int rows = 0;
+    int statements = 0;
+    for (auto _ : state) {
+        ReservationSearch from = search;
+        db.resetStatementCount();
+        rows = int(from.next(128).size());
+        statements = db.statementCount();
+    }
+    state.counters["rows"] = rows;
+    state.counters["statements"] = statements;
+}
+BENCHMARK(BM_ReservationSearchWindow)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -185,11 +185,22 @@ void TestCustomerCore::pagesAndPositionsFollowTheOrder()
         QCOMPARE(pager.ids(1, 3), all.mid(1, 3));
         QCOMPARE(pager.ids(6, 10), all.mid(6));
     }
-    CustomerList::Pager jumping(ts.db(), sortColumn);
-    QCOMPARE(jumping.ids(4, 2), all.mid(4, 2));
-    QCOMPARE(jumping.ids(7, 1), all.mid(7, 1));
-    QCOMPARE(jumping.ids(0, 3), all.mid(0, 3));
-    QCOMPARE(jumping.ids(3, 5), all.mid(3, 5));
+    // Jumps and positions read through ladders of every step, climbed on demand or ahead.
+    for (const qint64 step : {qint64(1), qint64(2), qint64(3), CustomerList::Pager::RungStep}) {
+        for (const bool climbedAhead : {false, true}) {
+            CustomerList::Pager jumping(ts.db(), sortColumn, step);
+            if (climbedAhead)
+                while (jumping.extendLadder(1)) {
+                }
+            QCOMPARE(jumping.ids(4, 2), all.mid(4, 2));
+            QCOMPARE(jumping.ids(7, 1), all.mid(7, 1));
+            QCOMPARE(jumping.ids(0, 3), all.mid(0, 3));
+            QCOMPARE(jumping.ids(3, 5), all.mid(3, 5));
+            for (int i = all.size() - 1; i >= 0; --i)
+                QCOMPARE(jumping.positionOf(all[i]), std::optional<qint64>(i));
+            QCOMPARE(jumping.positionOf(999), std::nullopt);
+        }
+    }
 }
 
 void TestCustomerCore::listCellsJoinAddressLineTwoOnlyWhenPresent()
@@ -267,6 +278,22 @@ void TestCustomerCore::search()
     const CustomerSearch::NameIndex index(ts.db());
     QCOMPARE(index.size(), 14);
     QCOMPARE(namesOf(ts.db(), index.find(text)), names);
+    // Two at a time, sorted from the index and walked in the list's order alike, walks in
+    // stretches of any length, each window in a fixed number of statements.
+    for (const auto& [sortedLimit, walkLimit] :
+         QVector<std::pair<int, int>>{{CustomerSearch::Matches::SortedLimit, 1},
+                                      {0, 1},
+                                      {0, 3},
+                                      {0, CustomerSearch::Matches::WalkLimit}}) {
+        CustomerSearch::Matches matches(ts.db(), text, sortedLimit, walkLimit);
+        QVector<qint64> ids;
+        for (int budget = 6; !matches.atEnd(); budget = 4) {
+            ts.db().resetStatementCount();
+            ids += matches.next(2);
+            QVERIFY(ts.db().statementCount() <= budget);
+        }
+        QCOMPARE(namesOf(ts.db(), ids), names);
+    }
 }
 
 void TestCustomerCore::searchFollowsEditsAndDeletions()
@@ -478,6 +505,22 @@ void TestCustomerCore::historyListsEveryStatusOldestFirst()
     QCOMPARE(rows[1].reservationId, cancelled);
     QCOMPARE(rows[1].cells,
              (QStringList{"", "1-Jul-2026 7:30 PM", "1-Jul-2026 9:00 PM", "Canceled"}));
+
+    // Read one at a time, with a third reservation at the same start as the first: the same
+    // rows in the same order, each window in two statements whatever came before it.
+    const qint64 sameStart =
+        Fixture::addReservation(ts.db(), earlier, earlier.addSecs(1800), 2, 1, id);
+    CustomerHistory::Reader reader(ts.db(), id, QLocale::c());
+    QVector<qint64> read;
+    for (;;) {
+        ts.db().resetStatementCount();
+        const QVector<CustomerHistory::Entry> window = reader.next(1);
+        if (window.isEmpty())
+            break;
+        QCOMPARE(ts.db().statementCount(), 2);
+        read << window[0].reservationId;
+    }
+    QCOMPARE(read, (QVector<qint64>{booked, sameStart, cancelled}));
 }
 
 void TestCustomerCore::exportLeavesOutCancelledReservations()

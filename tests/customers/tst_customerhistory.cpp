@@ -20,6 +20,7 @@ private slots:
     void editHandsTheChosenReservationOver();
     void leavingWithoutEditing_data();
     void leavingWithoutEditing();
+    void longHistoryIsReadAsItIsScrolled();
 
 private:
     QString exported();
@@ -160,6 +161,33 @@ void TestCustomerHistory::leavingWithoutEditing()
     QVERIFY(!dialog->isVisible());
     QVERIFY(!m_ts->session().HistoryEditRequested);
     QCOMPARE(m_ts->session().HistoryReservationId, -1);
+}
+
+void TestCustomerHistory::longHistoryIsReadAsItIsScrolled()
+{
+    Database& db = m_ts->db();
+    const int reservations = GridModel::FillBlock + 2;
+    const QDateTime start(QDate(2026, 1, 1), QTime(19, 0));
+    db.transaction([&] {
+        for (int day = 0; day < reservations; ++day)
+            Fixture::addReservation(db, start.addDays(day), start.addDays(day).addSecs(3600), 2, 1,
+                                    m_customer);
+    });
+    db.resetStatementCount();
+    frmCustomerHistory* dialog = open();
+    Grid* g = dialog->gList;
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // The title, then one window: the reservations and their tables.
+    QCOMPARE(db.statementCount(), 3);
+    QCOMPARE(g->dataRows(), GridModel::FillBlock);
+    db.resetStatementCount();
+    g->scrollToBottom();
+    QCOMPARE(db.statementCount(), 2);
+    QCOMPARE(g->dataRows(), reservations);
+    QCOMPARE(g->cellText(reservations, 1),
+             QLocale().toString(start.addDays(reservations - 1), "d-MMM-yyyy h:mm AP"));
+    g->scrollToBottom();
+    QCOMPARE(db.statementCount(), 2);
 }
 
 QTEST_MAIN(TestCustomerHistory)

@@ -78,6 +78,7 @@ private slots:
     void deletionRules();
     void findCancelledChangesNothing();
     void findShowsTheChosenCustomer();
+    void refreshKeepsTheSelectionAndTheRowsInView();
     void newCustomerWithEmptyFields();
     void editStoresApostrophesAndCancelReselects();
     void okWithoutEditsKeepsTheRowAsStored();
@@ -332,6 +333,49 @@ void TestCustomerScreens::findShowsTheChosenCustomer()
     QCOMPARE(g->currentRowData(), wanted);
     QCOMPARE(g->currentGridRow(), 301);
     QVERIFY(g->isRowVisible(301));
+}
+
+void TestCustomerScreens::refreshKeepsTheSelectionAndTheRowsInView()
+{
+    m_ts->db().transaction([this] {
+        for (int i = 0; i < 300; ++i)
+            addCustomer(m_ts->db(), QStringLiteral("F%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0')));
+    });
+    showList();
+    Grid* g = list()->gcust;
+    g->scrollRowToTop(200);
+    const int top = g->rowAt(0);
+    const int row = top + 4;
+    g->selectGridRow(row);
+    const qint64 chosen = g->currentRowData();
+
+    // Edited and saved through the profile, the customer stays current where it was shown.
+    list()->cmdEditCustomer->click();
+    QCOMPARE(m_ts->session().CurrentScreen, 1);
+    profile()->txtPhone->setText(QStringLiteral("0999"));
+    profile()->cmdCustOk->click();
+    QCOMPARE(m_ts->session().CurrentScreen, 4);
+    QCOMPARE(g->currentRowData(), chosen);
+    QCOMPARE(g->currentGridRow(), row);
+    QCOMPARE(g->rowAt(0), top);
+    QCOMPARE(g->cellText(row, 3), QStringLiteral("0999"));
+
+    // A refresh reads the count, the change mark, the customer's place and the block shown,
+    // whatever the size of the list.
+    m_ts->db().resetStatementCount();
+    list()->RefreshCustomerScreen(1, chosen);
+    QApplication::processEvents();
+    QCOMPARE(g->cellText(row, 0),
+             QStringLiteral("Mr F%1 L%1").arg(row - 1, 3, 10, QLatin1Char('0')));
+    QCOMPARE(g->rowAt(0), top);
+    QCOMPARE(m_ts->db().statementCount(), 6);
+    // Scrolled to a block not read yet: its ids and their cells.
+    m_ts->db().resetStatementCount();
+    g->scrollRowToTop(1);
+    QApplication::processEvents();
+    QCOMPARE(g->cellText(1, 0), QStringLiteral("Mr F000 L000"));
+    QCOMPARE(m_ts->db().statementCount(), 2);
 }
 
 void TestCustomerScreens::newCustomerWithEmptyFields()

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "base/ui/Grid.h"
+#include "reservations/core/ReservationSearch.h"
 #include "reservations/ui/frmReservationSearch.h"
 
 #include <QDateEdit>
@@ -63,13 +64,14 @@ private slots:
         QList<qint64> ids;
         for (int r = 1; r <= grid->dataRows(); ++r)
             ids << grid->rowData(r);
-        QCOMPARE(ids, QList<qint64>({b.first, b.lastMinute, b.cancelled, b.placeholder}));
-        QCOMPARE(grid->cellText(2, 0), QStringLiteral("Mr John Smith"));
-        QCOMPARE(grid->cellText(2, 1), QStringLiteral("03-May-2026"));
-        QCOMPARE(grid->cellText(2, 2), QStringLiteral("11:59 PM"));
-        QCOMPARE(grid->cellText(2, 3), QStringLiteral("01:00 AM"));
+        // In order of start.
+        QCOMPARE(ids, QList<qint64>({b.first, b.cancelled, b.placeholder, b.lastMinute}));
+        QCOMPARE(grid->cellText(4, 0), QStringLiteral("Mr John Smith"));
+        QCOMPARE(grid->cellText(4, 1), QStringLiteral("03-May-2026"));
+        QCOMPARE(grid->cellText(4, 2), QStringLiteral("11:59 PM"));
+        QCOMPARE(grid->cellText(4, 3), QStringLiteral("01:00 AM"));
         // The placeholder guest of a reservation still being made has no name at all.
-        QCOMPARE(grid->cellText(4, 0).trimmed(), QString());
+        QCOMPARE(grid->cellText(3, 0).trimmed(), QString());
 
         // A narrower search drops the rows of the earlier one.
         setRange(dialog, QDate(2026, 5, 4), QDate(2026, 5, 4));
@@ -135,6 +137,27 @@ private slots:
             dialog.findChild<QPushButton*>(button)->click();
             QCOMPARE(t.session().FoundReservationId, QStringLiteral("-1"));
         }
+    }
+
+    void readsAWindowAtATimeInOneStatement()
+    {
+        TestSession t;
+        const Book b = fill(t);
+        // A second reservation at the same start: the next window starts between the two.
+        const QDateTime start(QDate(2026, 5, 1), QTime(19, 0));
+        const qint64 twin = Fixture::addReservation(t.db(), start, start.addSecs(3600), 2, 1, 1);
+        ReservationSearch search(t.db(), QDate(2026, 5, 1), QDate(2026, 5, 4));
+        QList<qint64> ids;
+        for (;;) {
+            t.db().resetStatementCount();
+            const QVector<FoundReservation> window = search.next(1);
+            QVERIFY(t.db().statementCount() <= 1);
+            if (window.isEmpty())
+                break;
+            ids << window[0].id;
+        }
+        QCOMPARE(ids, QList<qint64>({b.first, b.cancelled, twin, b.placeholder, b.lastMinute,
+                                     b.nextMidnight}));
     }
 
     void opensOnToday()

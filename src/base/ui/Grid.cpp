@@ -79,6 +79,7 @@ void GridModel::setColumnAlignment(int column, Qt::Alignment alignment)
 void GridModel::setRows(QVector<Row> rows)
 {
     beginResetModel();
+    m_next = nullptr;
     m_paged = false;
     m_pagedCount = 0;
     m_pagedIds.clear();
@@ -92,6 +93,7 @@ void GridModel::setPagedRows(int count, BlockFiller filler, QVector<qint64> ids)
 {
     beginResetModel();
     m_rows.clear();
+    m_next = nullptr;
     m_paged = true;
     m_pagedCount = std::max(0, count);
     m_pagedIds = std::move(ids);
@@ -99,6 +101,43 @@ void GridModel::setPagedRows(int count, BlockFiller filler, QVector<qint64> ids)
     m_blocks.clear();
     m_blockUse.clear();
     endResetModel();
+}
+
+void GridModel::setGrowingRows(RowReader next, std::function<bool()> hasMore)
+{
+    setRows({});
+    m_next = std::move(next);
+    m_hasMore = std::move(hasMore);
+    fetchMore({});
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_next != nullptr;
+}
+
+void GridModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    QVector<Row> rows = m_next();
+    if (m_hasMore ? !m_hasMore() : rows.size() < FillBlock)
+        m_next = nullptr;
+    appendRows(std::move(rows));
+}
+
+void GridModel::appendRows(QVector<Row> rows)
+{
+    if (rows.isEmpty())
+        return;
+    for (Row& r : rows) {
+        if (r.cells.isEmpty())
+            r.cells = QStringList(std::max(1, columnCount()), QString());
+    }
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows += std::move(rows);
+    endInsertRows();
 }
 
 qint64 GridModel::rowData(int modelRow) const

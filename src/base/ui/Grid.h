@@ -55,6 +55,14 @@ public:
     using BlockFiller = std::function<void(QVector<Row>& block, int first)>;
     static constexpr int KeptBlocks = 32;
     void setPagedRows(int count, BlockFiller filler, QVector<qint64> ids = {});
+    // Growing rows: the list starts with the first rows the reader gives and takes the next
+    // ones when the view is scrolled to its end, so neither the count nor the rows past the
+    // end shown are read. The list ends when hasMore says so, or without it at a reply
+    // shorter than FillBlock rows.
+    using RowReader = std::function<QVector<Row>()>;
+    void setGrowingRows(RowReader next, std::function<bool()> hasMore = {});
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     void setRowColours(int modelRow, const QColor& background, const QColor& foreground);
     void setCellText(int modelRow, int column, const QString& text);
 
@@ -74,6 +82,10 @@ private:
     BlockFiller m_blockFiller;
     mutable QHash<int, QVector<Row>> m_blocks;
     mutable QVector<int> m_blockUse;
+    // Growing mode: the reader of the next rows, empty once the list is complete.
+    RowReader m_next;
+    std::function<bool()> m_hasMore;
+    void appendRows(QVector<Row> rows);
 };
 
 // The view: whole-row selection, rows numbered from 1 as on screen (row 0 is the header).

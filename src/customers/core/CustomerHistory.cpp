@@ -27,6 +27,27 @@ QHash<qint64, QStringList> tableNames(const Database& db, qint64 customerId)
     return names;
 }
 
+// Names of the tables of the reservations given, in the order they were given.
+QHash<qint64, QStringList> tableNamesOf(const Database& db, const QVector<qint64>& reservationIds)
+{
+    QHash<qint64, QStringList> names;
+    if (reservationIds.isEmpty())
+        return names;
+    QVariantList binds;
+    for (const qint64 id : reservationIds)
+        binds << id;
+    QString marks = QStringLiteral("?,").repeated(reservationIds.size());
+    marks.chop(1);
+    QSqlQuery q = db.query(QStringLiteral("SELECT rt.reservationid, t.name FROM reservationtable "
+                                          "AS rt JOIN [table] AS t ON rt.tableid = t.id WHERE "
+                                          "rt.reservationid IN (") +
+                               marks + QStringLiteral(") ORDER BY rt.reservationid, rt.id"),
+                           binds);
+    while (q.next())
+        names[q.value(0).toLongLong()] << NullToText(q.value(1));
+    return names;
+}
+
 QString joined(const QHash<qint64, QStringList>& names, qint64 reservationId)
 {
     return names.value(reservationId).join(QStringLiteral(", "));
@@ -44,25 +65,55 @@ QString title(const Database& db, qint64 customerId)
            NullToText(q.value(1)) + QLatin1Char('.');
 }
 
+Reader::Reader(const Database& db, qint64 customerId, QLocale locale)
+    : m_db(db), m_customerId(customerId), m_locale(std::move(locale))
+{
+}
+
+QVector<Entry> Reader::next(int count)
+{
+    QVector<Entry> rows;
+    if (m_done || count <= 0)
+        return rows;
+    QString sql = QStringLiteral("SELECT reservation.id, reservationdate, reservationtodate, "
+                                 "reservationstatus.name FROM reservation "
+                                 "JOIN reservationstatus ON reservation.reservationstatusid = "
+                                 "reservationstatus.id WHERE reservation.customerid = ? ");
+    QVariantList binds{m_customerId};
+    if (!m_afterStart.isNull()) {
+        sql += QStringLiteral("AND (reservationdate, reservation.id) > (?, ?) ");
+        binds << m_afterStart << m_afterId;
+    }
+    sql += QStringLiteral("ORDER BY reservationdate, reservation.id LIMIT ?");
+    binds << count;
+    const QString format = QStringLiteral("d-MMM-yyyy h:mm AP");
+    QVector<qint64> ids;
+    QSqlQuery q = m_db.query(sql, binds);
+    while (q.next()) {
+        ids << q.value(0).toLongLong();
+        m_afterStart = q.value(1);
+        m_afterId = ids.back();
+        rows.push_back(
+            {ids.back(),
+             {QString(), m_locale.toString(fromDbDateTime(q.value(1)), format),
+              m_locale.toString(fromDbDateTime(q.value(2)), format), NullToText(q.value(3))}});
+    }
+    q.finish();
+    m_done = rows.size() < count;
+    const QHash<qint64, QStringList> names = tableNamesOf(m_db, ids);
+    for (Entry& e : rows)
+        e.cells[0] = joined(names, e.reservationId);
+    return rows;
+}
+
 QVector<Entry> entries(const Database& db, qint64 customerId, const QLocale& locale)
 {
-    const QHash<qint64, QStringList> names = tableNames(db, customerId);
-    const QString format = QStringLiteral("d-MMM-yyyy h:mm AP");
+    constexpr int Window = 512;
+    Reader reader(db, customerId, locale);
     QVector<Entry> rows;
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT reservation.id, reservationdate, reservationtodate, "
-                       "reservationstatus.name FROM reservation "
-                       "JOIN reservationstatus ON reservation.reservationstatusid = "
-                       "reservationstatus.id "
-                       "WHERE reservation.customerid = ? ORDER BY reservationdate, reservation.id"),
-        {customerId});
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        rows.push_back(
-            {id,
-             {joined(names, id), locale.toString(fromDbDateTime(q.value(1)), format),
-              locale.toString(fromDbDateTime(q.value(2)), format), NullToText(q.value(3))}});
-    }
+    for (QVector<Entry> window = reader.next(Window); !window.isEmpty();
+         window = reader.next(Window))
+        rows += window;
     return rows;
 }
 

@@ -18,7 +18,28 @@ struct Entry {
     // Table(s), arrival, departure, status.
     QStringList cells;
 };
-// Every reservation of the customer, of every status, oldest first.
+// The customer's reservations, of every status, oldest first, read a window at a time: each
+// window starts after the last reservation read (a seek in the customer's index of start
+// times), so its cost does not grow with the reservations before it.
+class Reader
+{
+public:
+    Reader(const Database& db, qint64 customerId, QLocale locale = QLocale());
+    // The next reservations, at most count; fewer once they run out. Two statements: the
+    // reservations, then their tables.
+    QVector<Entry> next(int count);
+
+private:
+    const Database& m_db;
+    qint64 m_customerId;
+    QLocale m_locale;
+    // Start and id of the last reservation read.
+    QVariant m_afterStart;
+    qint64 m_afterId = 0;
+    bool m_done = false;
+};
+
+// Every reservation of the customer, window by window.
 QVector<Entry> entries(const Database& db, qint64 customerId, const QLocale& locale = QLocale());
 
 // The text listing of the customer's reservations, cancelled ones left out; lines end in

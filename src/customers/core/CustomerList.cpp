@@ -29,6 +29,53 @@ QStringList sortKeys(const QString& sortColumn)
     return {QStringLiteral("LastNameKey"), QStringLiteral("FirstNameKey")};
 }
 
+// Whether a sorts before b as the list orders rows: keys first (a missing one first, texts
+// byte by byte as SQLite compares them), then id.
+template <typename Row> bool sortsBefore(const Row& a, const Row& b)
+{
+    for (int k = 0; k < a.keys.size(); ++k) {
+        const QVariant& x = a.keys[k];
+        const QVariant& y = b.keys[k];
+        if (x.isNull() != y.isNull())
+            return x.isNull();
+        if (x.isNull())
+            continue;
+        const QByteArray xs = x.toString().toUtf8();
+        const QByteArray ys = y.toString().toUtf8();
+        if (xs != ys)
+            return xs < ys;
+    }
+    return a.id < b.id;
+}
+
+// How many listed customers sort before the row with these keys and id, counted in index
+// ranges: for each key, those equal on the keys before it and lower on this one (a missing
+// value sorts first), then those equal on every key with a lower id.
+qint64 countBefore(const Database& db, const QStringList& keys, const QVariantList& values,
+                   qint64 id)
+{
+    QStringList counts;
+    QVariantList binds;
+    QString equalSoFar;
+    QVariantList equalBinds;
+    auto addCount = [&](const QString& condition, const QVariantList& conditionBinds) {
+        counts << QStringLiteral("(SELECT count(*) FROM customer WHERE id<>? AND ") + equalSoFar +
+                      condition + QLatin1Char(')');
+        binds << PlaceholderId << equalBinds << conditionBinds;
+    };
+    for (int k = 0; k < keys.size(); ++k) {
+        if (!values[k].isNull()) {
+            addCount(keys[k] + QStringLiteral(" IS NULL"), {});
+            addCount(keys[k] + QStringLiteral(" < ?"), {values[k]});
+        }
+        equalSoFar += keys[k] + QStringLiteral(" IS ? AND ");
+        equalBinds << values[k];
+    }
+    addCount(QStringLiteral("id < ?"), {id});
+    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), binds)
+        .toLongLong();
+}
+
 QHash<qint64, Summary> readSummaries(const Database& db, const QVector<qint64>& ids)
 {
     QHash<qint64, Summary> found;
@@ -99,6 +146,46 @@ QString sortColumnForHeading(int column)
     }
 }
 
+QString keysetAfter(const QStringList& columns, const QString& idColumn, const QVariantList& values,
+                    qint64 id, QVariantList& binds)
+{
+    const bool complete =
+        std::none_of(values.cbegin(), values.cend(), [](const QVariant& v) { return v.isNull(); });
+    if (complete) {
+        binds << values << id;
+        return QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QStringLiteral(", ") +
+               idColumn + QStringLiteral(") > (") + QStringLiteral("?, ").repeated(columns.size()) +
+               QStringLiteral("?)");
+    }
+    // A comparison with a missing value is unknown, so each step is spelled out: equal on
+    // the columns before, then after on this one (anything present is after a missing one).
+    QStringList terms;
+    QString equal;
+    QVariantList equalBinds;
+    for (int k = 0; k < columns.size(); ++k) {
+        if (values[k].isNull()) {
+            terms << equal + columns[k] + QStringLiteral(" IS NOT NULL");
+            binds << equalBinds;
+            equal += columns[k] + QStringLiteral(" IS NULL AND ");
+        } else {
+            terms << equal + columns[k] + QStringLiteral(" > ?");
+            binds << equalBinds << values[k];
+            equal += columns[k] + QStringLiteral(" = ? AND ");
+            equalBinds << values[k];
+        }
+    }
+    terms << equal + idColumn + QStringLiteral(" > ?");
+    binds << equalBinds << id;
+    return QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
+}
+
+qint64 changeMark(const Database& db)
+{
+    // SQLite's own count of the rows this connection has written; no other program writes
+    // while the book is open (its lock keeps them off).
+    return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+}
+
 qint64 listedCount(const Database& db)
 {
     // Counting the whole table needs no scan; the placeholder is taken off when it is there.
@@ -121,43 +208,102 @@ QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 firs
     return ids;
 }
 
-Pager::Pager(const Database& db, QString sortColumn) : m_db(db), m_sort(std::move(sortColumn)) {}
-
-QVector<qint64> Pager::ids(qint64 first, int count)
+Pager::Pager(const Database& db, QString sortColumn, qint64 rungStep)
+    : m_db(db), m_sort(std::move(sortColumn)), m_keys(sortKeys(m_sort)),
+      m_rungStep(std::max<qint64>(1, rungStep))
 {
-    const QStringList keys = sortKeys(m_sort);
-    const QString keyList = keys.join(QStringLiteral(", "));
-    // The nearest row read at or before the one preceding the block.
-    auto anchor = m_anchors.upper_bound(first - 1);
-    const bool anchored = count >= 0 && anchor != m_anchors.begin();
+}
+
+bool Pager::complete(const Anchor& a)
+{
+    return std::none_of(a.keys.cbegin(), a.keys.cend(),
+                        [](const QVariant& v) { return v.isNull(); });
+}
+
+std::optional<std::pair<qint64, Pager::Anchor>> Pager::nearestBefore(qint64 position) const
+{
+    std::optional<std::pair<qint64, Anchor>> best;
+    auto anchor = m_anchors.upper_bound(position - 1);
+    if (anchor != m_anchors.begin()) {
+        --anchor;
+        best = *anchor;
+    }
+    const qint64 rungs = std::min<qint64>(position / m_rungStep, qint64(m_rungs.size()));
+    for (qint64 i = rungs - 1; i >= 0; --i) {
+        const qint64 at = (i + 1) * m_rungStep - 1;
+        if (best && best->first >= at)
+            break;
+        if (complete(m_rungs[size_t(i)])) {
+            best = std::make_pair(at, m_rungs[size_t(i)]);
+            break;
+        }
+    }
+    return best;
+}
+
+QVector<qint64> Pager::read(qint64 first, int count, Anchor* last)
+{
+    const QString keyList = m_keys.join(QStringLiteral(", "));
     QString sql =
         QStringLiteral("SELECT id, ") + keyList + QStringLiteral(" FROM customer WHERE id<>? ");
     QVariantList binds{PlaceholderId};
     qint64 skip = first;
-    if (anchored) {
-        --anchor;
-        QString marks = QStringLiteral("?, ").repeated(keys.size());
-        sql += QStringLiteral("AND (") + keyList + QStringLiteral(", id) > (") + marks +
-               QStringLiteral("?) ");
-        binds << anchor->second.keys << anchor->second.id;
-        skip = first - anchor->first - 1;
+    if (const auto base = count >= 0 ? nearestBefore(first) : std::nullopt) {
+        sql +=
+            QStringLiteral("AND ") +
+            keysetAfter(m_keys, QStringLiteral("id"), base->second.keys, base->second.id, binds) +
+            QLatin1Char(' ');
+        skip = first - base->first - 1;
     }
     sql += QStringLiteral("ORDER BY ") + keyList + QStringLiteral(", id LIMIT ? OFFSET ?");
     binds << count << skip;
     QVector<qint64> ids;
     QSqlQuery q = m_db.query(sql, binds);
-    Anchor last;
     while (q.next()) {
         ids.push_back(q.value(0).toLongLong());
-        last.id = ids.back();
-        last.keys.clear();
-        for (int k = 0; k < keys.size(); ++k)
-            last.keys << q.value(1 + k);
+        if (last) {
+            last->id = ids.back();
+            last->keys.clear();
+            for (int k = 0; k < m_keys.size(); ++k)
+                last->keys << q.value(1 + k);
+        }
     }
-    const bool complete =
-        !ids.isEmpty() && std::none_of(last.keys.cbegin(), last.keys.cend(),
-                                       [](const QVariant& v) { return v.isNull(); });
-    if (complete) {
+    return ids;
+}
+
+bool Pager::addRung()
+{
+    if (m_ladderComplete)
+        return false;
+    const qint64 at = qint64(m_rungs.size() + 1) * m_rungStep - 1;
+    // Within the ladder's step the nearest row read is at most a step away.
+    Anchor rung;
+    if (read(at, 1, &rung).isEmpty()) {
+        m_ladderComplete = true;
+        return false;
+    }
+    m_rungs.push_back(rung);
+    return true;
+}
+
+bool Pager::extendLadder(int rungs)
+{
+    for (int i = 0; i < rungs; ++i) {
+        if (!addRung())
+            return false;
+    }
+    return !m_ladderComplete;
+}
+
+QVector<qint64> Pager::ids(qint64 first, int count)
+{
+    // A far jump climbs the ladder first, so that no read skips more than a step of rows.
+    while (count >= 0 && !m_ladderComplete && qint64(m_rungs.size() + 1) * m_rungStep <= first &&
+           addRung()) {
+    }
+    Anchor last;
+    const QVector<qint64> ids = read(first, count, &last);
+    if (!ids.isEmpty() && complete(last)) {
         // A few thousand anchors cover any scroll; the farthest from this block go first.
         constexpr size_t KeptAnchors = 4096;
         m_anchors[first + ids.size() - 1] = last;
@@ -168,42 +314,42 @@ QVector<qint64> Pager::ids(qint64 first, int count)
     return ids;
 }
 
-std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId)
+std::optional<qint64> Pager::positionOf(qint64 customerId)
 {
-    const QStringList keys = sortKeys(sortColumn);
-    QSqlQuery target = db.query(QStringLiteral("SELECT ") + keys.join(QStringLiteral(", ")) +
-                                    QStringLiteral(" FROM customer WHERE id = ? AND id<>?"),
-                                {customerId, PlaceholderId});
+    QSqlQuery target = m_db.query(QStringLiteral("SELECT ") + m_keys.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" FROM customer WHERE id = ? AND id<>?"),
+                                  {customerId, PlaceholderId});
     if (!target.next())
         return std::nullopt;
-    QVariantList values;
-    for (int k = 0; k < keys.size(); ++k)
-        values << target.value(k);
+    Anchor wanted{{}, customerId};
+    for (int k = 0; k < m_keys.size(); ++k)
+        wanted.keys << target.value(k);
     target.finish();
-
-    // The customers sorting before the target, counted in index ranges: for each key, those
-    // equal on the keys before it and lower on this one (a missing value sorts first), then
-    // those equal on every key with a lower id.
-    QStringList counts;
-    QVariantList binds;
-    QString equalSoFar;
-    QVariantList equalBinds;
-    auto addCount = [&](const QString& condition, const QVariantList& conditionBinds) {
-        counts << QStringLiteral("(SELECT count(*) FROM customer WHERE id<>? AND ") + equalSoFar +
-                      condition + QLatin1Char(')');
-        binds << PlaceholderId << equalBinds << conditionBinds;
-    };
-    for (int k = 0; k < keys.size(); ++k) {
-        if (!values[k].isNull()) {
-            addCount(keys[k] + QStringLiteral(" IS NULL"), {});
-            addCount(keys[k] + QStringLiteral(" < ?"), {values[k]});
-        }
-        equalSoFar += keys[k] + QStringLiteral(" IS ? AND ");
-        equalBinds << values[k];
+    // A rung that is the customer gives its position at once.
+    for (size_t i = 0; i < m_rungs.size(); ++i) {
+        if (m_rungs[i].id == customerId)
+            return qint64(i + 1) * m_rungStep - 1;
     }
-    addCount(QStringLiteral("id < ?"), {customerId});
-    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), binds)
-        .toLongLong();
+    // Otherwise the first rung after the customer bounds its stretch of the list, whose rows
+    // are read in order and the customer found there. Before the ladder reaches that far the
+    // customers before it are counted, at the cost of a walk to it, and the ladder is left to
+    // be climbed between steps.
+    auto isAfter = [&wanted](const Anchor& rung) { return sortsBefore(wanted, rung); };
+    const size_t next =
+        size_t(std::find_if(m_rungs.cbegin(), m_rungs.cend(), isAfter) - m_rungs.cbegin());
+    if (next == m_rungs.size() && !m_ladderComplete)
+        return countBefore(m_db, m_keys, wanted.keys, customerId);
+    const qint64 stretchStart = qint64(next) * m_rungStep;
+    const QVector<qint64> stretch = read(stretchStart, int(m_rungStep), nullptr);
+    const qsizetype at = stretch.indexOf(customerId);
+    if (at < 0)
+        return std::nullopt;
+    return stretchStart + at;
+}
+
+std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId)
+{
+    return Pager(db, sortColumn).positionOf(customerId);
 }
 
 QVector<QStringList> listCells(const Database& db, const QVector<qint64>& ids)

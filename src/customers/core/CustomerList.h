@@ -24,6 +24,16 @@ inline const QString SortByPhone = QStringLiteral("phone");
 // The sort column chosen by a click on the heading of grid column 0 to 3.
 QString sortColumnForHeading(int column);
 
+// The condition "after this row" in the order of columns, then idColumn, with a missing
+// value sorting first; its values are appended to binds. Without a missing value it is one
+// row-value comparison, which an index on the columns answers by a seek.
+QString keysetAfter(const QStringList& columns, const QString& idColumn, const QVariantList& values,
+                    qint64 id, QVariantList& binds);
+
+// A mark that moves with every row this connection adds, changes or deletes, anywhere in the
+// book: while it stays, positions and ladders read before still hold.
+qint64 changeMark(const Database& db);
+
 // How many customers the list holds.
 qint64 listedCount(const Database& db);
 // Ids of the listed customers from 0-based position first on, at most count (all with -1),
@@ -32,27 +42,53 @@ qint64 listedCount(const Database& db);
 QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count);
 // Reads the list block by block as it is scrolled: a block that follows one already read
 // starts from that block's last row in the index (keyset), so its cost does not grow with its
-// position; a jump elsewhere counts on from the nearest row read before it.
+// position. Positions far from any row read are reached through a ladder: the keys of every
+// rungStep-th row, each rung found from the one before, so that a jump or a position costs at
+// most rungStep rows once the ladder reaches it. The ladder grows as far as a read needs, or
+// ahead of time through extendLadder().
 class Pager
 {
 public:
-    Pager(const Database& db, QString sortColumn);
+    static constexpr qint64 RungStep = 4096;
+    Pager(const Database& db, QString sortColumn, qint64 rungStep = RungStep);
+    const QString& sortColumn() const { return m_sort; }
     // As idsAt().
     QVector<qint64> ids(qint64 first, int count);
+    // As positionOf(): from the stretch of rows between two rungs once the ladder reaches the
+    // customer, else counted from the list's start.
+    std::optional<qint64> positionOf(qint64 customerId);
+    // Adds at most rungs rungs to the ladder, one statement each; false once it is complete.
+    bool extendLadder(int rungs);
 
 private:
     struct Anchor {
         QVariantList keys;
         qint64 id = 0;
     };
+    // The row nearest before position, from the rows read and the rungs; nothing when the
+    // list's start is nearer.
+    std::optional<std::pair<qint64, Anchor>> nearestBefore(qint64 position) const;
+    // Ids from position first on, at most count (all with -1), with the keys of the last one.
+    QVector<qint64> read(qint64 first, int count, Anchor* last);
+    bool addRung();
+    static bool complete(const Anchor& a);
+
     const Database& m_db;
     QString m_sort;
+    QStringList m_keys;
+    qint64 m_rungStep;
     // The last row of each block read, by position; only rows without a missing key, since a
     // row-value comparison with a null is unknown.
     std::map<qint64, Anchor> m_anchors;
+    // Rung i is the row at position (i + 1) * m_rungStep - 1; a rung with a missing key is
+    // kept (it marks the ladder's progress) but never read from.
+    std::vector<Anchor> m_rungs;
+    bool m_ladderComplete = false;
 };
 
 // The 0-based position of a customer in that order; nothing when the customer is not listed.
+// Counted from the list's start: a Pager kept for the list, its ladder climbed, answers at far
+// less cost.
 std::optional<qint64> positionOf(const Database& db, const QString& sortColumn, qint64 customerId);
 
 // The list's cells for each id, in the order given: name, address (line 2 joined with ", "

@@ -3,6 +3,8 @@
 #include "base/core/SortKey.h"
 #include "customers/core/CustomerList.h"
 
+#include <algorithm>
+
 namespace CustomerSearch
 {
 
@@ -17,14 +19,49 @@ bool indexable(const QString& key)
     return key.toUcs4().size() >= TrigramLength;
 }
 
-// A word as one FTS5 string: taken literally, double quotes doubled.
-QString phrase(const QString& key)
+// Every SQLite-only word of the search, kept here alone so that another engine replaces just
+// this: the FTS5 trigram index of the folded names (a MATCH on one of its columns) and
+// instr() for "contains". instr() keeps the exact meaning (an empty word is in any name that
+// is there); the index only narrows the rows it is asked of.
+struct EngineSql {
+    QString indexedFrom;
+    QString indexCondition;
+    QString indexBind;
+    // "Contains the word", with %1 for the text searched.
+    QString contains;
+};
+EngineSql sqliteSearchSql(const QString& column, const QString& key)
 {
-    return QLatin1Char('"') + QString(key).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
+    const QString phrase = QLatin1Char('"') +
+                           QString(key).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                           QLatin1Char('"');
+    // CROSS JOIN keeps the index of matches in the lead rather than a walk of every name.
+    return {QStringLiteral("CustomerNameSearch s CROSS JOIN Customer c ON c.ID = s.rowid"),
+            QStringLiteral("CustomerNameSearch MATCH ?"), column + QStringLiteral(" : ") + phrase,
+            QStringLiteral("instr(%1, ?) > 0")};
+}
+
+// The list's order of two rows: last name key, first name key (a missing one first, texts
+// byte by byte as SQLite compares them), then id.
+int compareKeys(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    const QByteArray x = a.toString().toUtf8();
+    const QByteArray y = b.toString().toUtf8();
+    return x < y ? -1 : (y < x ? 1 : 0);
 }
 
 } // namespace
+
+bool Matches::before(const Row& a, const Row& b)
+{
+    if (const int c = compareKeys(a.last, b.last))
+        return c < 0;
+    if (const int c = compareKeys(a.first, b.first))
+        return c < 0;
+    return a.id < b.id;
+}
 
 Words splitSearchText(const QString& text)
 {
@@ -39,6 +76,172 @@ Words splitSearchText(const QString& text)
     return words;
 }
 
+Matches::Matches(const Database& db, const QString& text, int sortedLimit, int walkLimit)
+    : m_db(db), m_sortedLimit(sortedLimit), m_walkLimit(std::max(1, walkLimit))
+{
+    const Words words = splitSearchText(text);
+    m_sides[0].column = QStringLiteral("FirstNameKey");
+    m_sides[0].key = sortKey(words.first);
+    m_sides[1].column = QStringLiteral("LastNameKey");
+    m_sides[1].key = sortKey(words.last);
+}
+
+Matches::Way Matches::wayFor(const Side& side) const
+{
+    // A missing word is in no name.
+    if (side.key.isNull())
+        return Way::None;
+    const bool lastName = side.column == QLatin1String("LastNameKey");
+    if (!indexable(side.key))
+        return lastName ? Way::WalkByLastName : Way::WalkInStretches;
+    const Way walk = lastName ? Way::WalkByLastName : Way::Walk;
+    const EngineSql engine = sqliteSearchSql(side.column, side.key);
+    const qint64 found =
+        m_db.scalar(
+                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM CustomerNameSearch WHERE ") +
+                    engine.indexCondition + QStringLiteral(" LIMIT ?)"),
+                {engine.indexBind, m_sortedLimit + 1})
+            .toLongLong();
+    return found == 0 ? Way::None : (found > m_sortedLimit ? walk : Way::Index);
+}
+
+QString Matches::after(const std::optional<Row>& from, QVariantList& binds) const
+{
+    if (!from)
+        return QStringLiteral("1 = 1");
+    return CustomerList::keysetAfter(
+        {QStringLiteral("c.LastNameKey"), QStringLiteral("c.FirstNameKey")}, QStringLiteral("c.ID"),
+        {from->last, from->first}, from->id, binds);
+}
+
+Matches::Reply Matches::read(const Side& side, int count) const
+{
+    const EngineSql engine = sqliteSearchSql(side.column, side.key);
+    const QString columns = QStringLiteral("c.ID, c.LastNameKey, c.FirstNameKey");
+    const QString order = QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID");
+    // A walk goes on from where it stopped, when that is past the last match read.
+    std::optional<Row> from = m_after;
+    if (side.walkedTo && (!from || before(*from, *side.walkedTo)))
+        from = side.walkedTo;
+    QString sql;
+    QVariantList binds;
+    switch (side.way) {
+    case Way::None:
+        return {};
+    case Way::Index:
+        binds << engine.indexBind << side.key << CustomerList::PlaceholderId;
+        sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + engine.indexedFrom +
+              QStringLiteral(" WHERE ") + engine.indexCondition + QStringLiteral(" AND ") +
+              engine.contains.arg(QStringLiteral("c.") + side.column) +
+              QStringLiteral(" AND c.ID<>? AND ") + after(from, binds) + order +
+              QStringLiteral(" LIMIT ?");
+        break;
+    case Way::Walk:
+        // Many names hold the word, so the window is near: the list is walked up to it.
+        binds << side.key << CustomerList::PlaceholderId;
+        sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Customer c WHERE ") +
+              engine.contains.arg(QStringLiteral("c.") + side.column) +
+              QStringLiteral(" AND c.ID<>? AND ") + after(from, binds) + order +
+              QStringLiteral(" LIMIT ?");
+        break;
+    case Way::WalkInStretches:
+        // A word too short for the index may be in few names: at most m_walkLimit rows of the
+        // list, in order, and the matches among them.
+        binds << CustomerList::PlaceholderId;
+        sql = QStringLiteral("SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM (SELECT ") + columns +
+              QStringLiteral(" FROM Customer c WHERE c.ID<>? AND ") + after(from, binds) + order +
+              QStringLiteral(" LIMIT ?) AS c WHERE ") +
+              engine.contains.arg(QStringLiteral("c.") + side.column) + QStringLiteral(" LIMIT ?");
+        binds << m_walkLimit << side.key;
+        break;
+    case Way::WalkByLastName: {
+        // Customers sharing a last name are neighbours in the list: the walk steps from one
+        // last name to the next through the name index, tests each name once, and reads the
+        // customers of those that contain the word. The names come in order and each one's
+        // customers in the index's order, so the first rows are the window.
+        QString start = QStringLiteral("SELECT min(LastNameKey) FROM Customer WHERE LastNameKey ");
+        if (from && !from->last.isNull()) {
+            start += QStringLiteral(">= ?");
+            binds << from->last;
+        } else {
+            start += QStringLiteral("IS NOT NULL");
+        }
+        binds << side.key << CustomerList::PlaceholderId;
+        sql = QStringLiteral("WITH RECURSIVE names(k) AS (") + start +
+              QStringLiteral(" UNION ALL SELECT (SELECT min(LastNameKey) FROM Customer WHERE "
+                             "LastNameKey > names.k) FROM names WHERE names.k IS NOT NULL) "
+                             "SELECT ") +
+              columns +
+              QStringLiteral(" FROM names CROSS JOIN Customer c ON c.LastNameKey = names.k "
+                             "WHERE ") +
+              engine.contains.arg(QStringLiteral("names.k")) + QStringLiteral(" AND c.ID<>? AND ") +
+              after(from, binds) + QStringLiteral(" LIMIT ?");
+        break;
+    }
+    }
+    binds << count;
+    Reply reply;
+    QSqlQuery q = m_db.query(sql, binds);
+    while (q.next())
+        reply.rows.push_back({q.value(0).toLongLong(), q.value(1), q.value(2)});
+    q.finish();
+    if (side.way == Way::WalkInStretches && reply.rows.size() < count) {
+        // Short of a window: the walk ran out of list or reached its limit; the row it
+        // stopped at is where the next call goes on.
+        QVariantList at{CustomerList::PlaceholderId};
+        const QString where = after(from, at);
+        at << m_walkLimit - 1;
+        QSqlQuery last = m_db.query(QStringLiteral("SELECT ") + columns +
+                                        QStringLiteral(" FROM Customer c WHERE c.ID<>? AND ") +
+                                        where + order + QStringLiteral(" LIMIT 1 OFFSET ?"),
+                                    at);
+        if (last.next())
+            reply.stoppedAt = Row{last.value(0).toLongLong(), last.value(1), last.value(2)};
+    }
+    return reply;
+}
+
+QVector<qint64> Matches::next(int count)
+{
+    QVector<qint64> ids;
+    if (m_done || count <= 0)
+        return ids;
+    if (!m_started) {
+        for (Side& side : m_sides)
+            side.way = wayFor(side);
+        m_started = true;
+    }
+    // The window is the first rows of both sides together, a customer on both sides once,
+    // up to where a walk stopped short: past it that side is still to be read.
+    QVector<Row> rows;
+    std::optional<Row> bound;
+    for (Side& side : m_sides) {
+        Reply reply = read(side, count);
+        rows += reply.rows;
+        if (reply.stoppedAt) {
+            side.walkedTo = reply.stoppedAt;
+            if (!bound || before(*reply.stoppedAt, *bound))
+                bound = reply.stoppedAt;
+        }
+    }
+    std::sort(rows.begin(), rows.end(), before);
+    rows.erase(std::unique(rows.begin(), rows.end(),
+                           [](const Row& a, const Row& b) { return a.id == b.id; }),
+               rows.end());
+    if (bound)
+        rows.erase(std::upper_bound(rows.begin(), rows.end(), *bound, before), rows.end());
+    if (rows.size() > count)
+        rows.resize(count);
+    for (const Row& r : rows)
+        ids.push_back(r.id);
+    if (!rows.isEmpty())
+        m_after = rows.back();
+    else if (bound)
+        m_after = bound;
+    m_done = rows.size() < count && !bound;
+    return ids;
+}
+
 NameIndex::NameIndex(const Database& db) : m_db(db) {}
 
 int NameIndex::size() const
@@ -48,33 +251,11 @@ int NameIndex::size() const
 
 QVector<qint64> NameIndex::find(const QString& text) const
 {
-    const Words words = splitSearchText(text);
-    const QString first = sortKey(words.first);
-    const QString last = sortKey(words.last);
-    // instr() keeps the exact meaning (a folded key containing the folded word, an empty word
-    // in any name that is there); the trigram index only narrows the rows it is asked of.
-    const QString matches = QStringLiteral("(instr(c.FirstNameKey, ?) > 0 OR "
-                                           "instr(c.LastNameKey, ?) > 0)");
-    const QString order = QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID");
-    QSqlQuery q;
-    if (indexable(first) && indexable(last)) {
-        // CROSS JOIN keeps the index of matches in the lead rather than a walk of every name.
-        q = m_db.query(QStringLiteral("SELECT c.ID FROM CustomerNameSearch s CROSS JOIN Customer "
-                                      "c ON c.ID = s.rowid WHERE CustomerNameSearch MATCH ? AND "
-                                      "c.ID<>? AND ") +
-                           matches + order,
-                       {QStringLiteral("FirstNameKey : ") + phrase(first) +
-                            QStringLiteral(" OR LastNameKey : ") + phrase(last),
-                        CustomerList::PlaceholderId, first, last});
-    } else {
-        // One or two letters match most names: a walk of the name index, which holds the keys.
-        q = m_db.query(QStringLiteral("SELECT c.ID FROM Customer c WHERE c.ID<>? AND ") + matches +
-                           order,
-                       {CustomerList::PlaceholderId, first, last});
-    }
+    constexpr int Window = 512;
+    Matches found = matches(text);
     QVector<qint64> ids;
-    while (q.next())
-        ids.push_back(q.value(0).toLongLong());
+    while (!found.atEnd())
+        ids += found.next(Window);
     return ids;
 }
 

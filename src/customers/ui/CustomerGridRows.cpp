@@ -2,6 +2,8 @@
 
 #include "base/core/Database.h"
 
+#include <memory>
+
 namespace CustomerGridRows
 {
 
@@ -49,6 +51,27 @@ void showPages(GridModel* model, qint64 count, IdReader ids, CellReader cells)
                          cells = std::move(cells)](QVector<GridModel::Row>& block, int first) {
                             fill(block, first, ids, cells);
                         });
+}
+
+void showGrowing(GridModel* model, NextIds next, CellReader cells, std::function<bool()> hasMore)
+{
+    auto failed = std::make_shared<bool>(false);
+    model->setGrowingRows(
+        [next = std::move(next), cells = std::move(cells), failed] {
+            QVector<GridModel::Row> rows;
+            try {
+                const QVector<qint64> ids = next(GridModel::FillBlock);
+                const QVector<QStringList> texts = cells(ids);
+                rows.reserve(ids.size());
+                for (int i = 0; i < ids.size(); ++i)
+                    rows.push_back({texts.value(i), ids[i], {}, {}});
+            } catch (const DbError&) {
+                // A failed read ends the list where it stands.
+                *failed = true;
+            }
+            return rows;
+        },
+        [hasMore = std::move(hasMore), failed] { return !*failed && hasMore(); });
 }
 
 void setColumns(Grid* grid, const QStringList& headings, const QVector<int>& widthsTwips)

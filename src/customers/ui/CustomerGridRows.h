@@ -19,6 +19,12 @@ void showIds(GridModel* model, QVector<qint64> ids, CellReader cells);
 // cells.
 void showPages(GridModel* model, qint64 count, IdReader ids, CellReader cells);
 
+// Rows read in order as the list is scrolled to its end: the reader gives the ids that follow
+// those already read, at most count, the cell reader their cells; the list ends when hasMore
+// says so.
+using NextIds = std::function<QVector<qint64>(int count)>;
+void showGrowing(GridModel* model, NextIds next, CellReader cells, std::function<bool()> hasMore);
+
 // Headings centred, cells left-aligned and centred vertically on one-line rows, widths in
 // twips.
 void setColumns(Grid* grid, const QStringList& headings, const QVector<int>& widthsTwips);

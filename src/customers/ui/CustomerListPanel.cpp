@@ -11,8 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <memory>
 #include <optional>
 
 namespace
@@ -29,7 +29,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 
 CustomerListPanel::CustomerListPanel(Session& session, QWidget* parent)
     : Panel(QStringLiteral("picViewCustomers"), QStringLiteral("View Customers"), 6, parent),
-      m_session(session)
+      m_session(session), m_climb(new QTimer(this))
 {
     QWidget* area = frame();
     lblInstructions = new QLabel(
@@ -69,6 +69,32 @@ CustomerListPanel::CustomerListPanel(Session& session, QWidget* parent)
     connect(cmdDeleteCustomer, &QPushButton::clicked, this, &CustomerListPanel::deleteCustomer);
     connect(gcust, &Grid::headerClicked, this, &CustomerListPanel::sortByHeading);
     connect(gcust, &Grid::rowDoubleClicked, this, &CustomerListPanel::editCustomer);
+    connect(m_climb, &QTimer::timeout, this, &CustomerListPanel::climbLadder);
+}
+
+void CustomerListPanel::choosePager(qint64 count)
+{
+    const qint64 mark = CustomerList::changeMark(m_session.db());
+    if (m_pager && m_pager->sortColumn() == m_listedSort && mark == m_pagerMark &&
+        count == m_pagerCount)
+        return;
+    m_pager = std::make_shared<CustomerList::Pager>(m_session.db(), m_listedSort);
+    m_pagerMark = mark;
+    m_pagerCount = count;
+}
+
+void CustomerListPanel::climbLadder()
+{
+    // A few rungs of a few thousand rows each stay well within a frame.
+    constexpr int RungsPerTurn = 8;
+    bool more = false;
+    try {
+        more = m_pager && m_pager->extendLadder(RungsPerTurn);
+    } catch (const DbError&) {
+        // The ladder only saves time; reads climb it themselves.
+    }
+    if (!more)
+        m_climb->stop();
 }
 
 void CustomerListPanel::setUpGrid()
@@ -88,22 +114,26 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
     m_listedSort = CustomerSortColumn;
     qint64 count = 0;
     std::optional<qint64> at;
+    m_climb->stop();
     try {
         count = CustomerList::listedCount(db);
+        choosePager(count);
         if (customerIdToSelect > 0)
-            at = CustomerList::positionOf(db, m_listedSort, customerIdToSelect);
+            at = m_pager->positionOf(customerIdToSelect);
     } catch (const DbError& e) {
         m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
                                    e.description());
+        m_pager = std::make_shared<CustomerList::Pager>(db, m_listedSort);
+        m_pagerMark = -1;
     }
     gcust->setUpdatesEnabled(false);
     lblTotalCustomers->setText(QString::number(count));
     CustomerGridRows::showPages(
         gcust->gridModel(), count,
-        [pager = std::make_shared<CustomerList::Pager>(db, m_listedSort)](int first, int n) {
-            return pager->ids(first, n);
-        },
+        [pager = m_pager](int first, int n) { return pager->ids(first, n); },
         [&db](const QVector<qint64>& ids) { return CustomerList::listCells(db, ids); });
+    if (count > CustomerList::Pager::RungStep)
+        m_climb->start(0);
     if (at)
         rowToSelect = static_cast<int>(*at) + 1;
     if (rowToSelect > gcust->dataRows())
@@ -125,7 +155,8 @@ bool CustomerListPanel::SelectCustomerRow(qint64 customerId)
 {
     std::optional<qint64> at;
     try {
-        at = CustomerList::positionOf(m_session.db(), m_listedSort, customerId);
+        if (m_pager)
+            at = m_pager->positionOf(customerId);
     } catch (const DbError& e) {
         m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
                                    e.description());

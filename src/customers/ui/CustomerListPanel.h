@@ -2,7 +2,14 @@
 
 #include "base/ui/Panel.h"
 
+#include <memory>
+
+namespace CustomerList
+{
+class Pager;
+}
 class Grid;
+class QTimer;
 class QLabel;
 class QPushButton;
 class Session;
@@ -50,7 +57,18 @@ private:
     // The customer of the current row, or 0 when no customer row is current.
     qint64 selectedCustomerId() const;
 
+    void climbLadder();
+    // The pager for the list in m_listedSort: the one kept when the book has not changed since.
+    void choosePager(qint64 count);
+
     Session& m_session;
     // The order of the rows listed now.
     QString m_listedSort;
+    // Reads the rows listed now; between user steps its ladder is climbed a few rungs at a
+    // time, so that later jumps and positions cost a step of rows wherever they fall.
+    std::shared_ptr<CustomerList::Pager> m_pager;
+    // The book's change mark and the count when m_pager was made: it is kept while they stay.
+    qint64 m_pagerMark = -1;
+    qint64 m_pagerCount = -1;
+    QTimer* m_climb;
 };

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 frmCustomerHistory::frmCustomerHistory(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -77,19 +79,46 @@ frmCustomerHistory::frmCustomerHistory(Session& session, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-void frmCustomerHistory::ShowArrivals()
+namespace
+{
+
+QVector<GridModel::Row> rowsOf(const QVector<CustomerHistory::Entry>& entries)
 {
     QVector<GridModel::Row> rows;
-    for (const CustomerHistory::Entry& e :
-         CustomerHistory::entries(m_session.db(), m_session.ProfileCustomerId))
+    rows.reserve(entries.size());
+    for (const CustomerHistory::Entry& e : entries)
         rows.push_back({e.cells, e.reservationId, {}, {}});
-    if (rows.isEmpty())
-        rows.push_back({{QStringLiteral("No reservations exist for this date"), QString(),
-                         QString(), QString()},
-                        -1,
-                        {},
-                        {}});
-    gList->gridModel()->setRows(rows);
+    return rows;
+}
+
+} // namespace
+
+void frmCustomerHistory::ShowArrivals()
+{
+    auto reader =
+        std::make_shared<CustomerHistory::Reader>(m_session.db(), m_session.ProfileCustomerId);
+    // The first window is read here, so that its failure is reported; later ones as the list
+    // is scrolled to its end.
+    QVector<GridModel::Row> first = rowsOf(reader->next(GridModel::FillBlock));
+    GridModel* model = gList->gridModel();
+    if (first.isEmpty()) {
+        model->setRows({{{QStringLiteral("No reservations exist for this date"), QString(),
+                          QString(), QString()},
+                         -1,
+                         {},
+                         {}}});
+    } else {
+        model->setGrowingRows([reader, first = std::move(first)]() mutable {
+            if (!first.isEmpty())
+                return std::exchange(first, {});
+            try {
+                return rowsOf(reader->next(GridModel::FillBlock));
+            } catch (const DbError&) {
+                // A failed read ends the list where it stands.
+                return QVector<GridModel::Row>();
+            }
+        });
+    }
     gList->selectGridRow(1);
 }
 

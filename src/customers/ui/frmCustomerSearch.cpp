@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 frmCustomerSearch::frmCustomerSearch(Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_session(session)
+      m_session(session), m_follow(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmCustomerSearch"));
     setWindowTitle(QStringLiteral("Customer Search"));
@@ -66,22 +68,18 @@ frmCustomerSearch::frmCustomerSearch(Session& session, QWidget* parent)
     layout->addLayout(buttons);
 
     setUpGrid();
-    try {
-        m_names.emplace(m_session.db());
-    } catch (const DbError& e) {
-        m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
-                                   e.description());
-    }
     // The list follows every change of the name, the caller's starting text included.
     connect(txtCustomerName, &QLineEdit::textChanged, this, &frmCustomerSearch::DoSearch);
     connect(cdmOk, &QPushButton::clicked, this, &frmCustomerSearch::chooseCurrentRow);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_follow, &QTimer::timeout, this, &frmCustomerSearch::searchFurther);
 
     m_session.SelectedCustomerId = QStringLiteral("-1");
     txtCustomerName->setText(m_session.CustomerSearchText);
     // Until the user clicks a row or changes the name, OK chooses nothing.
     g->setCurrentIndex(QModelIndex());
     g->clearSelection();
+    m_selectLast = false;
 
     setFixedSize(sizeHint());
 }
@@ -102,12 +100,49 @@ void frmCustomerSearch::setUpGrid()
 
 void frmCustomerSearch::DoSearch(const QString& name)
 {
-    const QVector<qint64> ids = m_names ? m_names->find(name) : QVector<qint64>();
     const Database& db = m_session.db();
-    CustomerGridRows::showIds(g->gridModel(), ids, [&db](const QVector<qint64>& block) {
-        return CustomerList::searchCells(db, block);
-    });
+    auto matches = std::make_shared<CustomerSearch::Matches>(db, name);
+    CustomerGridRows::showGrowing(
+        g->gridModel(), [matches](int count) { return matches->next(count); },
+        [&db](const QVector<qint64>& ids) { return CustomerList::searchCells(db, ids); },
+        [matches] { return !matches->atEnd(); });
+    m_selectLast = true;
+    selectLastRowRead();
+    followSearch();
+}
+
+void frmCustomerSearch::followSearch()
+{
+    // A search that stopped short of a window goes on between keystrokes, a stretch of the
+    // list at a time; scrolling reads the windows after the first one.
+    GridModel* model = g->gridModel();
+    if (!model->canFetchMore({}) || g->dataRows() >= GridModel::FillBlock) {
+        m_follow->stop();
+        return;
+    }
+    if (!m_follow->isActive())
+        m_follow->start(0);
+}
+
+void frmCustomerSearch::searchFurther()
+{
+    // The last row stays current as rows come, unless the user chose another meanwhile.
+    const bool follow = m_selectLast && g->currentGridRow() == g->dataRows();
+    g->gridModel()->fetchMore({});
+    if (follow)
+        m_selectLast = true;
+    selectLastRowRead();
+    followSearch();
+}
+
+void frmCustomerSearch::selectLastRowRead()
+{
+    // Scrolling to the last row read would read the next window; it is brought into view
+    // only when it is the last match.
+    const bool complete = !g->gridModel()->canFetchMore({});
+    g->setAutoScroll(complete);
     g->selectGridRow(g->dataRows());
+    g->setAutoScroll(true);
 }
 
 void frmCustomerSearch::chooseCurrentRow()

@@ -3,12 +3,12 @@
 #include "customers/core/CustomerSearch.h"
 
 #include <QDialog>
-#include <optional>
 
 class Grid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class Session;
 
 // Finds a customer by name while the user types. Opens with the session's CustomerSearchText
@@ -19,7 +19,8 @@ class frmCustomerSearch : public QDialog
 public:
     explicit frmCustomerSearch(Session& session, QWidget* parent = nullptr);
 
-    // Lists the customers matching the name; the last match becomes the current row.
+    // Lists the customers matching the name, a window at a time as the list is scrolled; the
+    // last row read becomes the current row (the last match when they fit in one window).
     void DoSearch(const QString& name);
 
     QLabel* lblHeading;
@@ -36,8 +37,13 @@ protected:
 private:
     void setUpGrid();
     void chooseCurrentRow();
+    void selectLastRowRead();
+    void followSearch();
+    void searchFurther();
 
     Session& m_session;
-    // The names searched while the dialog is open.
-    std::optional<CustomerSearch::NameIndex> m_names;
+    // Goes on with a search that stopped short of its first window.
+    QTimer* m_follow;
+    // Whether the last row read is to stay current as further rows come.
+    bool m_selectLast = false;
 };

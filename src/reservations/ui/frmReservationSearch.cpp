@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace
 {
@@ -96,22 +97,27 @@ void frmReservationSearch::resizeEvent(QResizeEvent* event)
 
 void frmReservationSearch::search()
 {
-    const QVector<FoundReservation> found =
-        findReservations(m_session.db(), m_start->date(), m_end->date());
-    // Month names and AM/PM in the user's language, as the day view writes them.
-    const QLocale locale;
-    const QString date = QStringLiteral("dd-MMM-yyyy");
-    const QString time = QStringLiteral("hh:mm AP");
-    QVector<GridModel::Row> rows;
-    rows.reserve(found.size());
-    for (const FoundReservation& r : found) {
-        rows.push_back({{joinName(r), locale.toString(r.start, date),
-                         locale.toString(r.start, time), locale.toString(r.end, time)},
-                        r.id,
-                        {},
-                        {}});
-    }
-    m_grid->gridModel()->setRows(std::move(rows));
+    auto found =
+        std::make_shared<ReservationSearch>(m_session.db(), m_start->date(), m_end->date());
+    m_grid->gridModel()->setGrowingRows([found] {
+        // Month names and AM/PM in the user's language, as the day view writes them.
+        const QLocale locale;
+        const QString date = QStringLiteral("dd-MMM-yyyy");
+        const QString time = QStringLiteral("hh:mm AP");
+        QVector<GridModel::Row> rows;
+        try {
+            for (const FoundReservation& r : found->next(GridModel::FillBlock)) {
+                rows.push_back({{joinName(r), locale.toString(r.start, date),
+                                 locale.toString(r.start, time), locale.toString(r.end, time)},
+                                r.id,
+                                {},
+                                {}});
+            }
+        } catch (const DbError&) {
+            // A failed read ends the list where it stands.
+        }
+        return rows;
+    });
     if (m_grid->dataRows() > 0)
         m_grid->selectGridRow(1);
 }
