@@ -287,8 +287,8 @@ void TestConfigWizard::boundariesAndLengthPages()
 void TestConfigWizard::failedFinishLeavesTheBookAsItWas()
 {
     // The last write of Finish is refused.
-    ts->db().execute(QStringLiteral("CREATE TRIGGER NoLunchChange BEFORE UPDATE OF endlunchat ON "
-                                    "settings BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Fixture::refuseWrites(ts->db(), QStringLiteral("NoLunchChange"),
+                          QStringLiteral("BEFORE UPDATE OF endlunchat"), QStringLiteral("settings"));
     const QString before = settingsRow();
     DialogScript script;
     script.then(next());

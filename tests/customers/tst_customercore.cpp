@@ -317,9 +317,11 @@ void TestCustomerCore::searchFollowsEditsAndDeletions()
     QCOMPARE(index.find(QStringLiteral("'bri")), QVector<qint64>{});
     QCOMPARE(index.find(QStringLiteral("o sea")), QVector<qint64>{renamed});
     QCOMPARE(index.find(QStringLiteral("Zoe seaghdha")), QVector<qint64>{renamed});
-    // The index the search reads agrees with the customers' keys (an error otherwise).
-    ts.db().execute(QStringLiteral("INSERT INTO CustomerNameSearch(CustomerNameSearch, rank) "
-                                   "VALUES ('integrity-check', 1)"));
+    // The index the search reads agrees with the customers' keys (an error otherwise); a
+    // server keeps its indexes itself.
+    if (!ts.db().isServer())
+        ts.db().execute(QStringLiteral("INSERT INTO CustomerNameSearch(CustomerNameSearch, rank) "
+                                       "VALUES ('integrity-check', 1)"));
 }
 
 void TestCustomerCore::searchNeverListsThePlaceholder()
@@ -470,8 +472,8 @@ void TestCustomerCore::removeIsAllOrNothing()
     const qint64 r = Fixture::addReservation(ts.db(), past, past.addSecs(7200), 6, 1, id);
     Fixture::assignTable(ts.db(), r, table);
     // The last step fails: nothing before it may stay done.
-    ts.db().execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON customer BEGIN "
-                                   "SELECT RAISE(ABORT, 'kept'); END"));
+    Fixture::refuseWrites(ts.db(), QStringLiteral("keep"), QStringLiteral("BEFORE DELETE"),
+                          QStringLiteral("customer"));
     QVERIFY_THROWS_EXCEPTION(DbError, CustomerStore::remove(ts.db(), id));
     QCOMPARE(count(ts.db(), QStringLiteral("Reservation")), 1);
     QCOMPARE(count(ts.db(), QStringLiteral("ReservationTable")), 1);

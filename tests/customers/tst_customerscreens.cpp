@@ -361,15 +361,15 @@ void TestCustomerScreens::refreshKeepsTheSelectionAndTheRowsInView()
     QCOMPARE(g->rowAt(0), top);
     QCOMPARE(g->cellText(row, 3), QStringLiteral("0999"));
 
-    // A refresh reads the count, the change mark, the customer's place and the block shown,
-    // whatever the size of the list.
+    // A refresh reads the count, the change mark (a server has none to read), the customer's
+    // place and the block shown, whatever the size of the list.
     m_ts->db().resetStatementCount();
     list()->RefreshCustomerScreen(1, chosen);
     QApplication::processEvents();
     QCOMPARE(g->cellText(row, 0),
              QStringLiteral("Mr F%1 L%1").arg(row - 1, 3, 10, QLatin1Char('0')));
     QCOMPARE(g->rowAt(0), top);
-    QCOMPARE(m_ts->db().statementCount(), 6);
+    QCOMPARE(m_ts->db().statementCount(), m_ts->db().isServer() ? 5 : 6);
     // Scrolled to a block not read yet: its ids and their cells.
     m_ts->db().resetStatementCount();
     g->scrollRowToTop(1);
@@ -469,7 +469,9 @@ void TestCustomerScreens::editStoresApostrophesAndCancelReselects()
 void TestCustomerScreens::okWithoutEditsKeepsTheRowAsStored()
 {
     // Texts the boxes would rewrite, a salutation and a referral not on the lists, and a
-    // missing value.
+    // missing value. Only SQLite lets a test write a referral that is not there.
+    if (m_ts->db().isServer())
+        QSKIP("a server book keeps its foreign keys at all times");
     m_ts->db().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     const qint64 id = m_ts->db().insert(
         QStringLiteral("Customer"),

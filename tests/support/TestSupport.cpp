@@ -174,6 +174,21 @@ void dropServerDatabase(const QString& name)
 namespace Fixture
 {
 
+void refuseWrites(Database& db, const QString& name, const QString& event, const QString& table)
+{
+    if (!db.isServer()) {
+        db.execute(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 BEGIN SELECT RAISE(ABORT, "
+                                  "'refused'); END")
+                       .arg(name, event, table));
+        return;
+    }
+    db.execute(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                              "RAISE EXCEPTION 'refused'; END$$")
+                   .arg(name));
+    db.execute(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(name, event, table));
+}
+
 qint64 addVenue(Database& db, const QString& name)
 {
     return db.insert(QStringLiteral("Venue"), {{QStringLiteral("Name"), name}});

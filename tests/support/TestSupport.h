@@ -159,6 +159,9 @@ qint64 addReservation(Database& db, const QDateTime& start, const QDateTime& end
                       qint64 venueId = 1, qint64 customerId = 1, int covers = 2);
 void assignTable(Database& db, qint64 reservationId, qint64 tableId);
 void setPeriods(Database& db, const QTime& endBreakfast, const QTime& endLunch);
+// A trigger that refuses the event ("BEFORE DELETE", "BEFORE UPDATE OF col") on the table, on
+// either engine: the failing write a test needs.
+void refuseWrites(Database& db, const QString& name, const QString& event, const QString& table);
 } // namespace Fixture
 
 namespace Check

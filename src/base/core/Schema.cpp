@@ -173,10 +173,6 @@ QStringList upgradeStatements(int version, Engine engine)
     // The floor plan's picture is kept in the book beside its file name.
     if (version == 4)
         statements << QStringLiteral("ALTER TABLE visuallayoutsettings ADD COLUMN picture BLOB");
-    if (server) {
-        for (QString& statement : statements)
-            statement = SqlDialect::definition(statement);
-    }
     // The reports total every day of the book by status and guests from this index alone,
     // without reading the table.
     if (version == 5)
@@ -186,6 +182,10 @@ QStringList upgradeStatements(int version, Engine engine)
     // Customer search finds a word anywhere in a folded name through a trigram index, so a
     // keystroke reads the matches rather than every name. The index holds the keys only
     // (external content) and follows the Customer table by triggers, so other tools keep it.
+    if (server) {
+        for (QString& statement : statements)
+            statement = SqlDialect::definition(statement);
+    }
     if (version == 6 && server)
         statements << SqlDialect::serverNameSearch();
     if (version == 6 && !server) {

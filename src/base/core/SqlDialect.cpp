@@ -10,6 +10,59 @@ namespace SqlDialect
 namespace
 {
 
+// SQLite puts missing values first in an ascending order and last in a descending one; the
+// server does the opposite unless told. Each item of every ORDER BY is told.
+QString orderNullsAsSqlite(const QString& sql)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression clauseEnd(
+        QStringLiteral("^\\s*(LIMIT|OFFSET|UNION|FOR|WINDOW)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression descending(QStringLiteral("\\bDESC\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype done = 0;
+    for (auto it = orderBy.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        if (m.capturedStart() < done)
+            continue;
+        out += sql.mid(done, m.capturedEnd() - done);
+        qsizetype i = m.capturedEnd();
+        qsizetype itemStart = i;
+        int depth = 0;
+        auto closeItem = [&](qsizetype end) {
+            const QString item = sql.mid(itemStart, end - itemStart);
+            const QString trimmed = item.trimmed();
+            out += item;
+            if (!trimmed.contains(QLatin1String("NULLS"), Qt::CaseInsensitive))
+                out += trimmed.contains(descending) ? QStringLiteral(" NULLS LAST")
+                                                    : QStringLiteral(" NULLS FIRST");
+        };
+        for (; i < sql.size(); ++i) {
+            const QChar c = sql[i];
+            if (c == QLatin1Char('(')) {
+                ++depth;
+            } else if (c == QLatin1Char(')')) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (depth == 0 && c == QLatin1Char(',')) {
+                closeItem(i);
+                out += c;
+                itemStart = i + 1;
+            } else if (depth == 0 && c.isSpace() &&
+                       clauseEnd.match(QStringView(sql).mid(i)).hasMatch()) {
+                break;
+            }
+        }
+        closeItem(i);
+        done = i;
+    }
+    out += sql.mid(done);
+    return out;
+}
+
 // The statements are few and fixed; each is translated once.
 QString translateForServer(const QString& sql)
 {
@@ -18,6 +71,8 @@ QString translateForServer(const QString& sql)
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression is(QStringLiteral("\\bIS\\s+(?!NOT\\b|NULL\\b|DISTINCT\\b)"),
                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression crossJoin(QStringLiteral("\\bCROSS\\s+JOIN\\s+"),
+                                              QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(sql.size() + 16);
     // Only outside quoted literals.
@@ -33,6 +88,8 @@ QString translateForServer(const QString& sql)
             last = m.capturedEnd();
         }
         named += code.mid(last);
+        // SQLite's CROSS JOIN ... ON only fixes the join order; the server plans it itself.
+        named.replace(crossJoin, QStringLiteral("JOIN "));
         named.replace(isNot, QStringLiteral("IS DISTINCT FROM "));
         named.replace(is, QStringLiteral("IS NOT DISTINCT FROM "));
         out += named;
@@ -58,7 +115,7 @@ QString translateForServer(const QString& sql)
     }
     if (start < sql.size())
         flushCode(sql.size());
-    return out;
+    return orderNullsAsSqlite(out);
 }
 
 } // namespace
@@ -78,6 +135,14 @@ QString statement(Engine engine, const QString& sql)
 
 QString definition(const QString& sql)
 {
+    static const QRegularExpression index(QStringLiteral("^(CREATE INDEX [^(]+\\()(.*)\\)$"));
+    if (const auto m = index.match(sql); m.hasMatch() && !m.captured(2).contains('(')) {
+        // Ordered as the statements order: missing values first.
+        QStringList columns = m.captured(2).split(QLatin1Char(','));
+        for (QString& column : columns)
+            column = column.trimmed() + QStringLiteral(" NULLS FIRST");
+        return m.captured(1) + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
     QString out = sql;
     out.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
                 QStringLiteral("SERIAL PRIMARY KEY"));

@@ -11,7 +11,8 @@ namespace SqlDialect
 {
 
 // The statement as the engine runs it. For the server: bracketed names become quoted lower-
-// case names, and SQLite's null-safe IS / IS NOT between values become IS [NOT] DISTINCT FROM.
+// case names, SQLite's null-safe IS / IS NOT between values become IS [NOT] DISTINCT FROM, and
+// CROSS JOIN ... ON (SQLite's way of fixing the join order) a plain JOIN.
 QString statement(Engine engine, const QString& sql);
 
 // A table or index definition of the book as the server needs it: serial ids, text compared

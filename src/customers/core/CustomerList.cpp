@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 
 namespace CustomerList
 {
@@ -182,7 +183,10 @@ QString keysetAfter(const QStringList& columns, const QString& idColumn, const Q
 qint64 changeMark(const Database& db)
 {
     // SQLite's own count of the rows this connection has written; no other program writes
-    // while the book is open (its lock keeps them off).
+    // while the book is open (its lock keeps them off). On a server other terminals write
+    // unseen, so nothing read earlier is trusted.
+    if (db.isServer())
+        return -1;
     return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
 }
 
@@ -196,13 +200,24 @@ qint64 listedCount(const Database& db)
         .toLongLong();
 }
 
+namespace
+{
+
+// A count of rows to read, -1 for every row: the largest limit, which both engines take.
+QVariant limitOf(int count)
+{
+    return count < 0 ? std::numeric_limits<qint64>::max() : qint64(count);
+}
+
+} // namespace
+
 QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 first, int count)
 {
     QVector<qint64> ids;
     QSqlQuery q = db.query(QStringLiteral("SELECT id FROM customer WHERE id<>? ORDER BY ") +
                                sortKeys(sortColumn).join(QStringLiteral(", ")) +
                                QStringLiteral(", id LIMIT ? OFFSET ?"),
-                           {PlaceholderId, count, first});
+                           {PlaceholderId, limitOf(count), first});
     while (q.next())
         ids.push_back(q.value(0).toLongLong());
     return ids;
@@ -256,7 +271,7 @@ QVector<qint64> Pager::read(qint64 first, int count, Anchor* last)
         skip = first - base->first - 1;
     }
     sql += QStringLiteral("ORDER BY ") + keyList + QStringLiteral(", id LIMIT ? OFFSET ?");
-    binds << count << skip;
+    binds << limitOf(count) << skip;
     QVector<qint64> ids;
     QSqlQuery q = m_db.query(sql, binds);
     while (q.next()) {

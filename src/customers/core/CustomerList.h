@@ -32,6 +32,7 @@ QString keysetAfter(const QStringList& columns, const QString& idColumn, const Q
 
 // A mark that moves with every row this connection adds, changes or deletes, anywhere in the
 // book: while it stays, positions and ladders read before still hold.
+// -1 when changes cannot be told (a server book, which other terminals write).
 qint64 changeMark(const Database& db);
 
 // How many customers the list holds.

@@ -24,6 +24,8 @@ bool indexable(const QString& key)
 // instr() for "contains". instr() keeps the exact meaning (an empty word is in any name that
 // is there); the index only narrows the rows it is asked of.
 struct EngineSql {
+    // The index's table, on its own, for counting its matches.
+    QString indexTable;
     QString indexedFrom;
     QString indexCondition;
     QString indexBind;
@@ -36,9 +38,26 @@ EngineSql sqliteSearchSql(const QString& column, const QString& key)
                            QString(key).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
                            QLatin1Char('"');
     // CROSS JOIN keeps the index of matches in the lead rather than a walk of every name.
-    return {QStringLiteral("CustomerNameSearch s CROSS JOIN Customer c ON c.ID = s.rowid"),
+    return {QStringLiteral("CustomerNameSearch"),
+            QStringLiteral("CustomerNameSearch s CROSS JOIN Customer c ON c.ID = s.rowid"),
             QStringLiteral("CustomerNameSearch MATCH ?"), column + QStringLiteral(" : ") + phrase,
             QStringLiteral("instr(%1, ?) > 0")};
+}
+
+// The same on a server: trigram indexes on the key columns answer LIKE '%word%'.
+EngineSql serverSearchSql(const QString& column, const QString& key)
+{
+    QString literal = key;
+    for (const char* special : {"\\", "%", "_"})
+        literal.replace(QLatin1String(special), QLatin1String("\\") + QLatin1String(special));
+    return {QStringLiteral("Customer c"), QStringLiteral("Customer c"),
+            QStringLiteral("c.") + column + QStringLiteral(" LIKE ?"),
+            QLatin1Char('%') + literal + QLatin1Char('%'), QStringLiteral("instr(%1, ?) > 0")};
+}
+
+EngineSql searchSql(const Database& db, const QString& column, const QString& key)
+{
+    return db.isServer() ? serverSearchSql(column, key) : sqliteSearchSql(column, key);
 }
 
 // The list's order of two rows: last name key, first name key (a missing one first, texts
@@ -95,12 +114,12 @@ Matches::Way Matches::wayFor(const Side& side) const
     if (!indexable(side.key))
         return lastName ? Way::WalkByLastName : Way::WalkInStretches;
     const Way walk = lastName ? Way::WalkByLastName : Way::Walk;
-    const EngineSql engine = sqliteSearchSql(side.column, side.key);
+    const EngineSql engine = searchSql(m_db, side.column, side.key);
     const qint64 found =
-        m_db.scalar(
-                QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM CustomerNameSearch WHERE ") +
-                    engine.indexCondition + QStringLiteral(" LIMIT ?)"),
-                {engine.indexBind, m_sortedLimit + 1})
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + engine.indexTable +
+                        QStringLiteral(" WHERE ") + engine.indexCondition +
+                        QStringLiteral(" LIMIT ?) AS found"),
+                    {engine.indexBind, m_sortedLimit + 1})
             .toLongLong();
     return found == 0 ? Way::None : (found > m_sortedLimit ? walk : Way::Index);
 }
@@ -116,7 +135,7 @@ QString Matches::after(const std::optional<Row>& from, QVariantList& binds) cons
 
 Matches::Reply Matches::read(const Side& side, int count) const
 {
-    const EngineSql engine = sqliteSearchSql(side.column, side.key);
+    const EngineSql engine = searchSql(m_db, side.column, side.key);
     const QString columns = QStringLiteral("c.ID, c.LastNameKey, c.FirstNameKey");
     const QString order = QStringLiteral(" ORDER BY c.LastNameKey, c.FirstNameKey, c.ID");
     // A walk goes on from where it stopped, when that is past the last match read.

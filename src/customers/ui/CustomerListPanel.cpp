@@ -75,7 +75,7 @@ CustomerListPanel::CustomerListPanel(Session& session, QWidget* parent)
 void CustomerListPanel::choosePager(qint64 count)
 {
     const qint64 mark = CustomerList::changeMark(m_session.db());
-    if (m_pager && m_pager->sortColumn() == m_listedSort && mark == m_pagerMark &&
+    if (m_pager && m_pager->sortColumn() == m_listedSort && mark >= 0 && mark == m_pagerMark &&
         count == m_pagerCount)
         return;
     m_pager = std::make_shared<CustomerList::Pager>(m_session.db(), m_listedSort);
