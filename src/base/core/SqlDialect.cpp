@@ -17,7 +17,8 @@ QString orderNullsAsSqlite(const QString& sql)
     static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\s+"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression clauseEnd(
-        QStringLiteral("^\\s*(LIMIT|OFFSET|UNION|FOR|WINDOW)\\b"),
+        QStringLiteral(
+            "^\\s*(LIMIT|OFFSET|UNION|EXCEPT|INTERSECT|FOR|WINDOW|ROWS|RANGE|GROUPS)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression descending(QStringLiteral("\\bDESC\\s*$"),
                                                QRegularExpression::CaseInsensitiveOption);
