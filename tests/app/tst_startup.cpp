@@ -54,6 +54,42 @@ class TestStartup : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
+    // A server that refuses the book: the reason, and the book on this computer offered.
+    void refusedServerOffersTheLocalBook_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("openLocal");
+        const QString unreachable = QStringLiteral("host=/nonexistent-orlenza dbname=orlenza");
+        QTest::newRow("unreachable, local book")
+            << unreachable << Database::refusalText(Database::Refusal::ServerUnreachable) << true;
+        QTest::newRow("unreachable, no book")
+            << unreachable << Database::refusalText(Database::Refusal::ServerUnreachable) << false;
+        QTest::newRow("password in the string")
+            << QStringLiteral("host=db1 dbname=orlenza password=secret")
+            << Database::refusalText(Database::Refusal::PasswordInConnection) << true;
+    }
+    void refusedServerOffersTheLocalBook()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, reason);
+        QFETCH(bool, openLocal);
+        TestSession t;
+        t.session().settings().setServerOverride(server);
+        t.prompter->setNextAnswer(openLocal ? Prompter::Answer::Yes : Prompter::Answer::No);
+        frmMain window(t.session());
+        QCOMPARE(window.Load(), openLocal ? frmMain::LoadResult::Loaded
+                                          : frmMain::LoadResult::DatabaseUnavailable);
+        const QString asked = t.prompter->texts().value(0);
+        QVERIFY2(asked.startsWith(QStringLiteral("Unable to open database ") + server),
+                 qPrintable(asked));
+        QVERIFY2(asked.contains(reason), qPrintable(asked));
+        QVERIFY(asked.endsWith(QStringLiteral("open the book on this computer instead?")));
+        QCOMPARE(t.db().isOpen(), openLocal);
+        QVERIFY(!t.db().isServer());
+        QCOMPARE(QFile::exists(t.dir() + "/db.mdb"), openLocal);
+    }
+
     void newDatabaseIsCreatedAndShown()
     {
         TestSession t;

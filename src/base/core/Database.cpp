@@ -396,6 +396,8 @@ QSqlDriver* Database::driver() const
 Database::OpenStatus Database::refuse(Refusal why, const QString& detail)
 {
     close();
+    // Nothing is open, on either engine.
+    m_engine = Engine::Sqlite;
     m_refusal = why;
     m_openError = detail.isEmpty() ? refusalText(why) : detail;
     return OpenStatus::Refused;
