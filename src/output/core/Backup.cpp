@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace Backup
 {
@@ -89,6 +90,30 @@ void runToEnd(QProcess& process)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// A copy being written: an empty file under a hidden name beside the target, renamed to it
+// once complete.
+struct Staged {
+    QString destination;
+    bool existed = false;
+    std::unique_ptr<QTemporaryFile> copy;
+};
+
+bool stage(const Database& db, const QString& target, Staged& staged, QString* why)
+{
+    QString refused;
+    if (!OutputFile::checkTarget(db, target, &refused))
+        return fail(why, refused);
+    staged.destination = OutputFile::resolve(target);
+    const QFileInfo info(staged.destination);
+    staged.existed = info.exists();
+    staged.copy = std::make_unique<QTemporaryFile>(info.absoluteDir().filePath(
+        QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    if (!staged.copy->open())
+        return fail(why, staged.copy->errorString());
+    staged.copy->close();
+    return true;
+}
+
 } // namespace
 
 bool isSound(const QString& path)
@@ -107,17 +132,11 @@ bool backUp(const Database& db, const QString& target, QString* why)
         return fail(why, QStringLiteral("The database is not open."));
     if (db.isServer())
         return dumpServer(db, target, pgDumpProgram(), why);
-    QString refused;
-    if (!OutputFile::checkTarget(db, target, &refused))
-        return fail(why, refused);
-    const QString destination = OutputFile::resolve(target);
-    const QFileInfo info(destination);
-
-    QTemporaryFile copy(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
-                                                    QStringLiteral(".XXXXXX")));
-    if (!copy.open())
-        return fail(why, copy.errorString());
-    copy.close();
+    Staged staged;
+    if (!stage(db, target, staged, why))
+        return false;
+    QTemporaryFile& copy = *staged.copy;
+    const QString& destination = staged.destination;
 
     // The book's own connection writes a snapshot of itself: nothing is closed or unlocked,
     // and writes made meanwhile are in the next backup, not half in this one.
@@ -129,7 +148,7 @@ bool backUp(const Database& db, const QString& target, QString* why)
     if (!isSound(copy.fileName()))
         return fail(why, QStringLiteral("The copy failed its check."));
     // A new file gets the book's access.
-    return putInPlace(copy, destination, info.exists() ? destination : db.bookPath(), why);
+    return putInPlace(copy, destination, staged.existed ? destination : db.bookPath(), why);
 }
 
 QString pgDumpProgram()
@@ -159,16 +178,11 @@ bool dumpServer(const Database& db, const QString& target, const QString& progra
         return fail(why, QStringLiteral("pg_dump is not installed; install PostgreSQL's client "
                                         "programs (the postgresql-client package) to back up a "
                                         "book that lives on a server."));
-    QString refused;
-    if (!OutputFile::checkTarget(db, target, &refused))
-        return fail(why, refused);
-    const QString destination = OutputFile::resolve(target);
-    const QFileInfo info(destination);
-    QTemporaryFile copy(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
-                                                    QStringLiteral(".XXXXXX")));
-    if (!copy.open())
-        return fail(why, copy.errorString());
-    copy.close();
+    Staged staged;
+    if (!stage(db, target, staged, why))
+        return false;
+    const QTemporaryFile& copy = *staged.copy;
+    const QString& destination = staged.destination;
 
     QProcess dump;
     dump.setProgram(program);
@@ -185,7 +199,7 @@ bool dumpServer(const Database& db, const QString& target, const QString& progra
         return fail(why, QStringLiteral("pg_dump failed: ") +
                              (said.isEmpty() ? dump.errorString() : said));
     }
-    return putInPlace(copy, destination, info.exists() ? destination : QString(), why);
+    return putInPlace(*staged.copy, destination, staged.existed ? destination : QString(), why);
 }
 
 } // namespace Backup
