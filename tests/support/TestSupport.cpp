@@ -159,7 +159,7 @@ bool onMaintenance(const QString& sql)
 QString createServerDatabase()
 {
     static int counter = 0;
-    const QString name =
+    QString name =
         QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     if (!onMaintenance(QStringLiteral("CREATE DATABASE %1").arg(name)))
         qFatal("cannot create a database on the test server");

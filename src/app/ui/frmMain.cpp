@@ -221,8 +221,8 @@ void frmMain::setMenuIcons()
     // Freedesktop names, so that the menus match the desktop; the style's own pictures stand in
     // where the theme lacks one. Items without a standard picture get the theme's icon or none.
     struct Item {
-        const char* name;
-        const char* themeIcon;
+        const char* name = nullptr;
+        const char* themeIcon = nullptr;
         std::optional<QStyle::StandardPixmap> fallback;
     };
     const Item items[] = {

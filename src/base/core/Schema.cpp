@@ -7,7 +7,7 @@
 // removed while old reservations still name it.
 QStringList schemaStatements(Engine engine)
 {
-    const QStringList statements{
+    QStringList statements{
         QStringLiteral(
             "CREATE TABLE ReservationStatus (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE Venue (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)"),

@@ -317,7 +317,7 @@ QVector<qint64> Pager::ids(qint64 first, int count)
            addRung()) {
     }
     Anchor last;
-    const QVector<qint64> ids = read(first, count, &last);
+    QVector<qint64> ids = read(first, count, &last);
     if (!ids.isEmpty() && complete(last)) {
         // A few thousand anchors cover any scroll; the farthest from this block go first.
         constexpr size_t KeptAnchors = 4096;

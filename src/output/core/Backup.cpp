@@ -153,7 +153,7 @@ bool backUp(const Database& db, const QString& target, QString* why)
 
 QString pgDumpProgram()
 {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    QString onPath = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
     if (!onPath.isEmpty())
         return onPath;
     QStringList versions =
@@ -163,7 +163,7 @@ QString pgDumpProgram()
     std::sort(versions.begin(), versions.end(), numeric);
     // The newest reads every older server.
     for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
-        const QString program = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_dump").arg(*it);
+        QString program = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_dump").arg(*it);
         if (QFileInfo(program).isExecutable())
             return program;
     }
