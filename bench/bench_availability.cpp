@@ -1,5 +1,6 @@
 // The available tables list for one slot on a large book: a venue of 300 tables in 3 table
 // blocks and 200,000 reservations over three years.
+#include "BenchMain.h"
 #include "GeneratedBook.h"
 #include "availability/core/AvailableTables.h"
 #include "base/core/Database.h"
@@ -148,11 +149,5 @@ BENCHMARK(BM_MoveStayGuarded)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    book();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { book(); });
 }

@@ -2,6 +2,7 @@
 // first argument of each case). Target: each step within one frame (16 ms) whatever the size;
 // the grid holds the blocks of rows in view, not a row per customer. The generated files are
 // kept in ORLENZA_BENCH_DIR when it is set, so that a later run reuses them.
+#include "BenchMain.h"
 #include "base/core/Schema.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
@@ -390,11 +391,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = runBenchmarks(argc, argv);
     openFiles().clear();
-    return 0;
+    return code;
 }

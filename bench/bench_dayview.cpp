@@ -1,6 +1,7 @@
 // The day view's data step on a book of 200,000 reservations over five years, with a busy
 // day of 300 reservations. Target: well under one frame (16 ms) and at most three statements
 // per refresh.
+#include "BenchMain.h"
 #include "GeneratedBook.h"
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
@@ -163,20 +164,17 @@ BENCHMARK(BM_ReservationSearchWindow)->Arg(0)->Arg(100)->Unit(benchmark::kMillis
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const Database& db = book().db;
-    const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
-    const qint64 busy =
-        db.scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE ReservationDate "
-                                 "BETWEEN ? AND ?"),
-                  {BusyDay.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
-                   BusyDay.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")})
-            .toLongLong();
-    std::fprintf(stderr, "book: %lld reservations, %lld on %s\n", static_cast<long long>(total),
-                 static_cast<long long>(busy), qPrintable(BusyDay.toString(Qt::ISODate)));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        const Database& db = book().db;
+        const qint64 total =
+            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
+        const qint64 busy =
+            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation WHERE ReservationDate "
+                                     "BETWEEN ? AND ?"),
+                      {BusyDay.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
+                       BusyDay.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")})
+                .toLongLong();
+        std::fprintf(stderr, "book: %lld reservations, %lld on %s\n", static_cast<long long>(total),
+                     static_cast<long long>(busy), qPrintable(BusyDay.toString(Qt::ISODate)));
+    });
 }

@@ -1,5 +1,6 @@
 // The floor plan opened for one slot on a large book: 300 tables, each with its rectangle on
 // the sample picture, and 200,000 reservations over three years.
+#include "BenchMain.h"
 #include "GeneratedBook.h"
 #include "base/core/Session.h"
 #include "data/core/Values.h"
@@ -128,11 +129,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    book();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { book(); });
 }

@@ -2,6 +2,7 @@
 // 8 referrals and 40 tables: the thirteen figures, each chart, both together, and a change of
 // style drawn from the values the chart holds. Target: the figures and any chart under 50 ms
 // together, at most 3 statements for any chart, none for a change of style.
+#include "BenchMain.h"
 #include "GeneratedBook.h"
 #include "base/core/Database.h"
 #include "reports/core/ReportCharts.h"
@@ -158,15 +159,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const Database& db = book().db;
-    const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
-    std::fprintf(stderr, "book: %lld reservations, %d referrals, today %s\n",
-                 static_cast<long long>(total), Referrals,
-                 qPrintable(Now.date().toString(Qt::ISODate)));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] {
+        const Database& db = book().db;
+        const qint64 total =
+            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
+        std::fprintf(stderr, "book: %lld reservations, %d referrals, today %s\n",
+                     static_cast<long long>(total), Referrals,
+                     qPrintable(Now.date().toString(Qt::ISODate)));
+    });
 }

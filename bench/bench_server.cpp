@@ -4,6 +4,7 @@
 // each a thread with a connection of its own, booking tables no other terminal books.
 // Uses the server ORLENZA_BENCH_SERVER names (a libpq string without dbname, where the bench
 // may create a database), else a throwaway cluster of its own (scripts/pgcluster.sh).
+#include "BenchMain.h"
 #include "availability/core/AvailableTables.h"
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
@@ -304,11 +305,5 @@ BENCHMARK(BM_ServerBookingsEightTerminals)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    book();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [] { book(); });
 }

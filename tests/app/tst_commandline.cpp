@@ -3,7 +3,6 @@
 #include "app/core/CommandLine.h"
 #include "app/ui/frmMain.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -19,17 +18,9 @@ QString storedDbPath()
 // Runs the built program with arguments and no display; returns its standard output.
 QString runProgram(const QStringList& arguments, int* exitCode)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORLENZA_EXE), arguments);
-    if (!p.waitForFinished(-1))
-        return QString();
-    *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
+    const ProgramRun run = runWithoutDisplay(QStringLiteral(ORLENZA_EXE), arguments);
+    *exitCode = run.exitCode;
+    return run.output;
 }
 
 } // namespace

@@ -368,19 +368,10 @@ void TestServerCopy::commandLineCopiesTheBookInTheFolder()
     m_local->close();
     const ServerDatabase target;
     auto run = [&] {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORLENZA_EXE),
-                {QStringLiteral("--book"), m_dir->path(), QStringLiteral("--copy-book-to"),
-                 target.connection()});
-        p.waitForFinished(-1);
-        const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return std::make_pair(code, QString::fromLocal8Bit(code == 0 ? p.readAllStandardOutput()
-                                                                     : p.readAllStandardError()));
+        const ProgramRun r = runWithoutDisplay(
+            QStringLiteral(ORLENZA_EXE), {QStringLiteral("--book"), m_dir->path(),
+                                          QStringLiteral("--copy-book-to"), target.connection()});
+        return std::make_pair(r.exitCode, r.exitCode == 0 ? r.output : r.errors);
     };
 
     const auto [copied, told] = run();

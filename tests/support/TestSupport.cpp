@@ -124,6 +124,24 @@ QString TestSession::serverConnection() const
                : testServer() + QStringLiteral(" dbname=") + m_serverDatabase;
 }
 
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(program, arguments);
+    ProgramRun run;
+    if (!p.waitForFinished(-1))
+        return run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.errors = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
 QString testServer()
 {
     return qEnvironmentVariable("ORLENZA_TEST_SERVER");
@@ -159,8 +177,7 @@ bool onMaintenance(const QString& sql)
 QString createServerDatabase()
 {
     static int counter = 0;
-    QString name =
-        QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    QString name = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     if (!onMaintenance(QStringLiteral("CREATE DATABASE %1").arg(name)))
         qFatal("cannot create a database on the test server");
     return name;

@@ -171,6 +171,15 @@ namespace Check
 int doubleBookings(const Database& db);
 } // namespace Check
 
+// Runs a program to its end with no display, as from a terminal without one: its exit code
+// (-1 when it crashed), standard output and standard error.
+struct ProgramRun {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments);
+
 // Runs a script with Debian's Python (where the packages that scripts/setup.sh installs live),
 // for readers written apart from the program: the script's standard output, or a failure
 // that names what went wrong.

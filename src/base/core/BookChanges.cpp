@@ -37,13 +37,12 @@ void BookChanges::listen()
         return;
     }
     m_driver->subscribeToNotification(SqlDialect::changeChannel());
-    connect(m_driver, &QSqlDriver::notification, this,
-            [this](const QString& name, QSqlDriver::NotificationSource source,
-                   const QVariant& payload) { take(name, static_cast<int>(source), payload); });
+    connect(m_driver, &QSqlDriver::notification, this, &BookChanges::take);
     m_watch.start();
 }
 
-void BookChanges::take(const QString& name, int source, const QVariant& payload)
+void BookChanges::take(const QString& name, QSqlDriver::NotificationSource source,
+                       const QVariant& payload)
 {
     // Our own changes are on screen already.
     if (name != SqlDialect::changeChannel() || source == QSqlDriver::SelfSource)

@@ -3,10 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSqlDriver>
 #include <QTimer>
 
 class Database;
-class QSqlDriver;
 
 // Changes other terminals make to a server book, as the server's notices announce them
 // (LISTEN/NOTIFY). Notices of one moment are gathered into one signal; a book on a file has
@@ -25,7 +25,7 @@ signals:
     void changed(const QSet<QString>& tables);
 
 private:
-    void take(const QString& name, int source, const QVariant& payload);
+    void take(const QString& name, QSqlDriver::NotificationSource source, const QVariant& payload);
     void keepListening();
 
     const Database& m_db;

@@ -115,14 +115,6 @@ QString Settings::server() const
     return configText(QStringLiteral("Server"), QString()).trimmed();
 }
 
-void Settings::setServer(const QString& connection)
-{
-    if (m_serverOverride)
-        m_serverOverride = connection.trimmed();
-    else
-        setConfigText(QStringLiteral("Server"), connection.trimmed());
-}
-
 void Settings::setServerOverride(const QString& connection)
 {
     m_serverOverride = connection.trimmed();

@@ -26,7 +26,6 @@ public:
     // The PostgreSQL server the book lives on (a libpq connection string), empty for the
     // local book file. Setting "Server"; the command line may replace it for one run.
     QString server() const;
-    void setServer(const QString& connection);
     // For this run only: a server (--server), or empty for the local book (--book).
     void setServerOverride(const QString& connection);
 
