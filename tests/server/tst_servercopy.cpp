@@ -227,6 +227,7 @@ private slots:
     void failedCopyLeavesTheDatabaseAsItWas();
     void commandLineCopiesTheBookInTheFolder();
     void toolsMenuCopiesTheOpenBook();
+    void cancelledCopyDialogWritesNothing();
     void serverBackupIsAnArchivePgRestoreReads();
     void serverBackupFailureLeavesNoFile_data();
     void serverBackupFailureLeavesNoFile();
@@ -422,6 +423,29 @@ void TestServerCopy::toolsMenuCopiesTheOpenBook()
     QCOMPARE(server.openServer(target.connection()), Database::OpenStatus::Opened);
     QCOMPARE(countOf(server, QStringLiteral("Reservation")),
              countOf(t.db(), QStringLiteral("Reservation")));
+    w.Unload();
+}
+
+void TestServerCopy::cancelledCopyDialogWritesNothing()
+{
+    m_local.reset();
+    TestSession t;
+    t.session().settings().setDbPath(m_dir->path());
+    frmMain w(t.session());
+    QCOMPARE(w.Load(), frmMain::LoadResult::Loaded);
+    const ServerDatabase target;
+
+    DialogScript script;
+    script.otherwise([&target](QWidget* modal) {
+        modal->findChild<QLineEdit*>(QStringLiteral("txtConnection"))->setText(target.connection());
+        modal->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    w.action(QStringLiteral("mnuToolsCopyBookToServer"))->trigger();
+    QCOMPARE(script.dialogsSeen(), 1);
+    QVERIFY(t.prompter->shown.isEmpty());
+    // Still an empty database: opening it builds a book there.
+    Database server;
+    QCOMPARE(server.openServer(target.connection()), Database::OpenStatus::Created);
     w.Unload();
 }
 
