@@ -5,6 +5,7 @@
 #include "BenchMain.h"
 #include "base/core/Schema.h"
 #include "base/core/Session.h"
+#include "base/core/SortKey.h"
 #include "base/ui/Grid.h"
 #include "customers/core/CustomerHistory.h"
 #include "customers/core/CustomerList.h"
@@ -220,6 +221,52 @@ void BM_RefreshCustomerScreen(benchmark::State& state)
     state.counters["rows"] = double(panel.gcust->dataRows());
 }
 BENCHMARK(BM_RefreshCustomerScreen)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
+
+// The refresh after a customer is saved: the customer's last name changed (from near the end
+// of the list to its start, and back at the next turn) and the list shown again with it
+// current, on a panel whose ladder was climbed before.
+void BM_RefreshAfterEdit(benchmark::State& state)
+{
+    Session& session = file(int(state.range(0))).session;
+    Database& db = session.db();
+    CustomerListPanel panel(session);
+    panel.resize(1000, 700);
+    panel.show();
+    const qint64 id = CustomerList::idsAt(db, {}, CustomerList::listedCount(db) - 10, 1).value(0);
+    const QString original =
+        db.scalar(QStringLiteral("SELECT LastName FROM Customer WHERE ID = ?"), {id}).toString();
+    auto rename = [&db, id](const QString& last) {
+        db.execute(QStringLiteral("UPDATE Customer SET LastName = ?, LastNameKey = ? WHERE ID = ?"),
+                   {last, sortKey(last), id});
+    };
+    panel.RefreshCustomerScreen(1, id);
+    // The ladder climbed between steps, as it is while the user reads the list.
+    for (int turn = 0; turn < 1000; ++turn)
+        QCoreApplication::processEvents();
+    bool moved = false;
+    int statements = 0;
+    int farRow = 0;
+    bool selected = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        moved = !moved;
+        rename(moved ? QStringLiteral("Aardvark") : original);
+        state.ResumeTiming();
+        db.resetStatementCount();
+        const int row = panel.RefreshCustomerScreen(1, id);
+        statements = db.statementCount();
+        state.PauseTiming();
+        selected = selected && panel.gcust->currentRowData() == id;
+        if (!moved)
+            farRow = row;
+        state.ResumeTiming();
+    }
+    rename(original);
+    state.counters["far_row"] = farRow;
+    state.counters["selected"] = selected;
+    state.counters["statements"] = statements;
+}
+BENCHMARK(BM_RefreshAfterEdit)->ArgsProduct({Sizes})->Unit(benchmark::kMillisecond);
 
 // Opening the search dialog with no name given: nothing read.
 void BM_SearchDialogOpen(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "base/core/Schema.h"
 #include "base/core/Seams.h"
+#include "base/core/SortKey.h"
 #include "base/core/TextHandOff.h"
 #include "customers/core/CustomerHistory.h"
 #include "customers/core/CustomerList.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
 
 namespace
 {
@@ -59,6 +61,8 @@ private slots:
     void sortIgnoresCaseAndAccents();
     void pagesAndPositionsFollowTheOrder_data();
     void pagesAndPositionsFollowTheOrder();
+    void pagerFollowsWrites();
+    void pagerOfAnEarlierConnectionStartsAgain();
     void listCellsJoinAddressLineTwoOnlyWhenPresent();
     void search_data();
     void search();
@@ -201,6 +205,123 @@ void TestCustomerCore::pagesAndPositionsFollowTheOrder()
             QCOMPARE(jumping.positionOf(999), std::nullopt);
         }
     }
+}
+
+void TestCustomerCore::pagerFollowsWrites()
+{
+    struct Case {
+        const char* name;
+        std::function<void(Database&, const QVector<qint64>& byName)> write;
+        // Whether the ladder, climbed to its end before, still needs no climbing.
+        bool ladderKept;
+    };
+    auto rename = [](Database& db, qint64 id, const QString& last) {
+        db.execute(QStringLiteral("UPDATE Customer SET LastName = ?, LastNameKey = ? WHERE ID = ?"),
+                   {last, sortKey(last), id});
+    };
+    const QVector<Case> cases = {
+        {"added first",
+         [](Database& db, auto&) {
+             addPerson(db, {"Al", "A", "", "", "", "000"});
+         },
+         true},
+        {"added last",
+         [](Database& db, auto&) {
+             addPerson(db, {"Zo", "Z", "", "", "", "Z"});
+         },
+         false},
+        {"added without a last name",
+         [](Database& db, auto&) {
+             db.insert(QStringLiteral("Customer"), {{QStringLiteral("FirstName"), "Cy"}});
+         },
+         true},
+        {"rung deleted", [](Database& db, auto& ids) { CustomerStore::remove(db, ids[5]); }, true},
+        {"row deleted", [](Database& db, auto& ids) { CustomerStore::remove(db, ids[13]); }, true},
+        {"moved back across rungs",
+         [rename](Database& db, auto& ids) { rename(db, ids[20], QStringLiteral("L03a")); }, true},
+        {"moved ahead across rungs",
+         [rename](Database& db, auto& ids) { rename(db, ids[4], QStringLiteral("L25a")); }, true},
+        {"phone changed",
+         [](Database& db, auto& ids) {
+             db.execute(QStringLiteral("UPDATE Customer SET Phone = 'P05a', PhoneKey = ? "
+                                       "WHERE ID = ?"),
+                        {sortKey(QStringLiteral("P05a")), ids[8]});
+         },
+         true},
+        {"placeholder renamed",
+         [rename](Database& db, auto&) { rename(db, CustomerList::PlaceholderId, "M"); }, true},
+        {"rolled back",
+         [](Database& db, auto&) {
+             try {
+                 db.transaction([&db] {
+                     addPerson(db, {"Al", "A", "", "", "", ""});
+                     throw DbError(QStringLiteral("stop"), 0, {});
+                 });
+             } catch (const DbError&) {
+             }
+         },
+         true},
+        {"more writes than are followed",
+         [](Database& db, auto&) {
+             db.transaction([&db] {
+                 for (int i = 0; i < CustomerList::Pager::FollowedWrites + 10; ++i)
+                     addPerson(db, {"Mo", QStringLiteral("M%1").arg(i), "", "", "", ""});
+             });
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        TestSession ts;
+        ts.openDatabase();
+        Database& db = ts.db();
+        for (int i = 0; i < 30; ++i)
+            addPerson(db, {"F", QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0')), "", "", "",
+                           QStringLiteral("P%1").arg(29 - i, 2, 10, QLatin1Char('0'))});
+        const QVector<qint64> byName = CustomerList::idsAt(db, {}, 0, -1);
+        std::vector<CustomerList::Pager> pagers;
+        for (const QString& sort : {CustomerList::SortByName, CustomerList::SortByPhone}) {
+            pagers.emplace_back(db, sort, 3);
+            while (pagers.back().extendLadder(1)) {
+            }
+            pagers.back().ids(6, 4);
+        }
+        c.write(db, byName);
+        for (CustomerList::Pager& pager : pagers) {
+            const QByteArray what = QByteArray(c.name) + " by " + pager.sortColumn().toUtf8();
+            if (db.isServer()) {
+                // Other terminals write unseen, so the caller starts a new pager instead.
+                QVERIFY2(!pager.followWrites(), what.constData());
+                continue;
+            }
+            QVERIFY2(pager.followWrites(), what.constData());
+            db.resetStatementCount();
+            const bool kept = !pager.extendLadder(1) && db.statementCount() == 0;
+            QVERIFY2(kept == c.ladderKept, what.constData());
+            const QVector<qint64> all = CustomerList::idsAt(db, pager.sortColumn(), 0, -1);
+            for (int i = 0; i < all.size(); ++i)
+                QVERIFY2(pager.positionOf(all[i]) == std::optional<qint64>(i), what.constData());
+            QVector<qint64> scrolled;
+            for (int first = 0; first < all.size(); first += 4)
+                scrolled << pager.ids(first, 4);
+            QVERIFY2(scrolled == all, what.constData());
+        }
+    }
+}
+
+void TestCustomerCore::pagerOfAnEarlierConnectionStartsAgain()
+{
+    TestSession ts;
+    ts.openDatabase();
+    if (ts.db().isServer())
+        QSKIP("a server's writes are not followed");
+    addPerson(ts.db(), {"Al", "A", "", "", "", ""});
+    CustomerList::Pager pager(ts.db(), {}, 1);
+    pager.extendLadder(4);
+    const QString path = ts.db().filePath();
+    ts.db().close();
+    QCOMPARE(ts.db().open(path), Database::OpenStatus::Opened);
+    addPerson(ts.db(), {"Bo", "B", "", "", "", ""});
+    QVERIFY(!pager.followWrites());
 }
 
 void TestCustomerCore::listCellsJoinAddressLineTwoOnlyWhenPresent()

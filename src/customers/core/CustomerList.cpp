@@ -180,16 +180,6 @@ QString keysetAfter(const QStringList& columns, const QString& idColumn, const Q
     return QStringLiteral("((") + terms.join(QStringLiteral(") OR (")) + QStringLiteral("))");
 }
 
-qint64 changeMark(const Database& db)
-{
-    // SQLite's own count of the rows this connection has written; no other program writes
-    // while the book is open (its lock keeps them off). On a server other terminals write
-    // unseen, so nothing read earlier is trusted.
-    if (db.isServer())
-        return -1;
-    return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
-}
-
 qint64 listedCount(const Database& db)
 {
     // Counting the whole table needs no scan; the placeholder is taken off when it is there.
@@ -223,10 +213,194 @@ QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 firs
     return ids;
 }
 
+namespace
+{
+
+// The keys the connection's write log keeps of a customer, before and after a write.
+const QStringList& loggedKeys()
+{
+    static const QStringList keys = {QStringLiteral("LastNameKey"), QStringLiteral("FirstNameKey"),
+                                     QStringLiteral("Address1Key"), QStringLiteral("PostCodeKey"),
+                                     QStringLiteral("PhoneKey")};
+    return keys;
+}
+
+QString loggedColumns(const QString& prefix)
+{
+    QStringList columns;
+    for (const QString& key : loggedKeys())
+        columns << prefix + key;
+    return columns.join(QStringLiteral(", "));
+}
+
+QString loggedValues(const QString& row)
+{
+    QStringList values{row + QStringLiteral(".ID")};
+    for (const QString& key : loggedKeys())
+        values << row + QLatin1Char('.') + key;
+    return values.join(QStringLiteral(", "));
+}
+
+// The connection's log of customer writes, for pagers to follow. It lives in the connection's
+// temporary database, filled by temporary triggers, so the book file gains nothing and other
+// programs' writes are not slowed. It keeps the last Pager::FollowedWrites entries after a
+// first one numbered at random, so that a pager of an earlier connection does not find its
+// place in it.
+void logCustomerWrites(const Database& db)
+{
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' "
+                                 "AND name = 'customerwritesdelete'"))
+            .toInt() > 0)
+        return;
+    const QString before = loggedColumns(QStringLiteral("old"));
+    const QString after = loggedColumns(QStringLiteral("new"));
+    db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS customerwrites (seq INTEGER "
+                              "PRIMARY KEY, oldID INTEGER, ") +
+               before + QStringLiteral(", newID INTEGER, ") + after + QLatin1Char(')'));
+    db.execute(
+        QStringLiteral("INSERT INTO temp.customerwrites (seq) SELECT abs(random() % "
+                       "1099511627776) WHERE NOT EXISTS (SELECT 1 FROM temp.customerwrites)"));
+    const QString trim = QStringLiteral("DELETE FROM customerwrites WHERE seq < (SELECT max(seq) "
+                                        "FROM customerwrites) - %1; END")
+                             .arg(Pager::FollowedWrites);
+    auto logged = [](const QString& columns, const QString& values) {
+        return QStringLiteral("INSERT INTO customerwrites (") + columns +
+               QStringLiteral(") VALUES (") + values + QStringLiteral("); ");
+    };
+    QStringList keyChanged{QStringLiteral("old.ID IS NOT new.ID")};
+    for (const QString& key : loggedKeys())
+        keyChanged << QStringLiteral("old.%1 IS NOT new.%1").arg(key);
+    db.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS customerwritesinsert AFTER INSERT "
+                              "ON main.Customer BEGIN ") +
+               logged(QStringLiteral("newID, ") + after, loggedValues(QStringLiteral("new"))) +
+               trim);
+    db.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS customerwritesupdate AFTER UPDATE "
+                              "ON main.Customer WHEN ") +
+               keyChanged.join(QStringLiteral(" OR ")) + QStringLiteral(" BEGIN ") +
+               logged(QStringLiteral("oldID, ") + before + QStringLiteral(", newID, ") + after,
+                      loggedValues(QStringLiteral("old")) + QStringLiteral(", ") +
+                          loggedValues(QStringLiteral("new"))) +
+               trim);
+    db.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS customerwritesdelete AFTER DELETE "
+                              "ON main.Customer BEGIN ") +
+               logged(QStringLiteral("oldID, ") + before, loggedValues(QStringLiteral("old"))) +
+               trim);
+}
+
+} // namespace
+
 Pager::Pager(const Database& db, QString sortColumn, qint64 rungStep)
     : m_db(db), m_sort(std::move(sortColumn)), m_keys(sortKeys(m_sort)),
       m_rungStep(std::max<qint64>(1, rungStep))
 {
+    if (m_db.isServer() || !m_db.isOpen())
+        return;
+    try {
+        logCustomerWrites(m_db);
+        m_followedTo =
+            m_db.scalar(QStringLiteral("SELECT max(seq) FROM temp.customerwrites")).toLongLong();
+    } catch (const DbError&) {
+        // Without the log the pager is simply not kept across writes.
+        m_followedTo = -1;
+    }
+}
+
+bool Pager::followWrites()
+{
+    if (m_followedTo < 0)
+        return false;
+    QString columns = QStringLiteral("seq");
+    for (const QString& side : {QStringLiteral("old"), QStringLiteral("new")}) {
+        columns += QStringLiteral(", ") + side + QStringLiteral("ID");
+        for (const QString& key : m_keys)
+            columns += QStringLiteral(", ") + side + key;
+    }
+    try {
+        QSqlQuery q = m_db.query(QStringLiteral("SELECT ") + columns +
+                                     QStringLiteral(" FROM temp.customerwrites WHERE seq >= ? "
+                                                    "ORDER BY seq"),
+                                 {m_followedTo});
+        const bool inStep = q.next() && q.value(0).toLongLong() == m_followedTo;
+        const int width = 1 + int(m_keys.size());
+        auto side = [&q, width](int column) -> std::optional<Anchor> {
+            const QVariant id = q.value(column);
+            if (id.isNull() || id.toLongLong() == PlaceholderId)
+                return std::nullopt;
+            Anchor a{{}, id.toLongLong()};
+            for (int k = 1; k < width; ++k)
+                a.keys << q.value(column + k);
+            return a;
+        };
+        bool wrote = false;
+        while (q.next()) {
+            m_followedTo = q.value(0).toLongLong();
+            wrote = true;
+            if (inStep)
+                takeWrite(side(1), side(1 + width));
+        }
+        if (!inStep) {
+            // Fallen behind the log's memory: the writes since are unknown.
+            restartLadder();
+            if (!wrote)
+                m_followedTo = m_db.scalar(QStringLiteral("SELECT max(seq) FROM "
+                                                          "temp.customerwrites"))
+                                   .toLongLong();
+        } else if (wrote) {
+            // Positions of the rows read have moved; the ladder answers for them.
+            m_anchors.clear();
+            trimLadder();
+        }
+        return true;
+    } catch (const DbError&) {
+        // The log has gone with its connection (the book opened again).
+        restartLadder();
+        m_followedTo = -1;
+        return false;
+    }
+}
+
+void Pager::restartLadder()
+{
+    m_rungs.clear();
+    m_anchors.clear();
+    m_ladderComplete = false;
+}
+
+void Pager::takeWrite(const std::optional<Anchor>& before, const std::optional<Anchor>& after)
+{
+    if (before) {
+        if (!m_rungs.empty() && m_rungs.back().row.id == before->id)
+            m_ladderComplete = false;
+        m_rungs.erase(std::remove_if(m_rungs.begin(), m_rungs.end(),
+                                     [&](const Rung& r) { return r.row.id == before->id; }),
+                      m_rungs.end());
+        for (Rung& r : m_rungs) {
+            if (sortsBefore(*before, r.row))
+                --r.position;
+        }
+    }
+    if (after) {
+        if (m_rungs.empty() || sortsBefore(m_rungs.back().row, *after))
+            m_ladderComplete = false;
+        for (Rung& r : m_rungs) {
+            if (sortsBefore(*after, r.row))
+                ++r.position;
+        }
+    }
+}
+
+void Pager::trimLadder()
+{
+    // A stretch read whole (a position) stays within a few steps of rows.
+    qint64 previous = -1;
+    for (size_t i = 0; i < m_rungs.size(); ++i) {
+        if (m_rungs[i].position - previous > 2 * m_rungStep) {
+            m_rungs.resize(i);
+            m_ladderComplete = false;
+            return;
+        }
+        previous = m_rungs[i].position;
+    }
 }
 
 bool Pager::complete(const Anchor& a)
@@ -243,13 +417,14 @@ std::optional<std::pair<qint64, Pager::Anchor>> Pager::nearestBefore(qint64 posi
         --anchor;
         best = *anchor;
     }
-    const qint64 rungs = std::min<qint64>(position / m_rungStep, qint64(m_rungs.size()));
-    for (qint64 i = rungs - 1; i >= 0; --i) {
-        const qint64 at = (i + 1) * m_rungStep - 1;
-        if (best && best->first >= at)
+    const auto end =
+        std::partition_point(m_rungs.cbegin(), m_rungs.cend(),
+                             [position](const Rung& r) { return r.position < position; });
+    for (auto r = std::make_reverse_iterator(end); r != m_rungs.crend(); ++r) {
+        if (best && best->first >= r->position)
             break;
-        if (complete(m_rungs[size_t(i)])) {
-            best = std::make_pair(at, m_rungs[size_t(i)]);
+        if (complete(r->row)) {
+            best = std::make_pair(r->position, r->row);
             break;
         }
     }
@@ -290,15 +465,20 @@ bool Pager::addRung()
 {
     if (m_ladderComplete)
         return false;
-    const qint64 at = qint64(m_rungs.size() + 1) * m_rungStep - 1;
+    const qint64 at = nextRungPosition();
     // Within the ladder's step the nearest row read is at most a step away.
     Anchor rung;
     if (read(at, 1, &rung).isEmpty()) {
         m_ladderComplete = true;
         return false;
     }
-    m_rungs.push_back(rung);
+    m_rungs.push_back({rung, at});
     return true;
+}
+
+qint64 Pager::nextRungPosition() const
+{
+    return (m_rungs.empty() ? -1 : m_rungs.back().position) + m_rungStep;
 }
 
 bool Pager::extendLadder(int rungs)
@@ -313,8 +493,7 @@ bool Pager::extendLadder(int rungs)
 QVector<qint64> Pager::ids(qint64 first, int count)
 {
     // A far jump climbs the ladder first, so that no read skips more than a step of rows.
-    while (count >= 0 && !m_ladderComplete && qint64(m_rungs.size() + 1) * m_rungStep <= first &&
-           addRung()) {
+    while (count >= 0 && !m_ladderComplete && nextRungPosition() < first && addRung()) {
     }
     Anchor last;
     QVector<qint64> ids = read(first, count, &last);
@@ -341,24 +520,36 @@ std::optional<qint64> Pager::positionOf(qint64 customerId)
         wanted.keys << target.value(k);
     target.finish();
     // A rung that is the customer gives its position at once.
-    for (size_t i = 0; i < m_rungs.size(); ++i) {
-        if (m_rungs[i].id == customerId)
-            return qint64(i + 1) * m_rungStep - 1;
+    for (const Rung& r : m_rungs) {
+        if (r.row.id == customerId)
+            return r.position;
     }
     // Otherwise the first rung after the customer bounds its stretch of the list, whose rows
-    // are read in order and the customer found there. Before the ladder reaches that far the
-    // customers before it are counted, at the cost of a walk to it, and the ladder is left to
-    // be climbed between steps.
-    auto isAfter = [&wanted](const Anchor& rung) { return sortsBefore(wanted, rung); };
-    const size_t next =
+    // are read in order and the customer found there.
+    auto isAfter = [&wanted](const Rung& rung) { return sortsBefore(wanted, rung.row); };
+    size_t next =
         size_t(std::find_if(m_rungs.cbegin(), m_rungs.cend(), isAfter) - m_rungs.cbegin());
+    // A ladder that a write cut short is most often a rung or two from its end.
+    for (int climb = 0;
+         climb < 2 && next == m_rungs.size() && !m_rungs.empty() && !m_ladderComplete && addRung();
+         ++climb) {
+        if (m_rungs.back().row.id == customerId)
+            return m_rungs.back().position;
+        if (isAfter(m_rungs.back()))
+            next = m_rungs.size() - 1;
+    }
+    // Before the ladder reaches that far the customers before it are counted, at the cost of a
+    // walk to it, and the ladder is left to be climbed between steps.
     if (next == m_rungs.size() && !m_ladderComplete)
         return countBefore(m_db, m_keys, wanted.keys, customerId);
-    const qint64 stretchStart = qint64(next) * m_rungStep;
-    const QVector<qint64> stretch = read(stretchStart, int(m_rungStep), nullptr);
+    const qint64 stretchStart = next == 0 ? 0 : m_rungs[next - 1].position + 1;
+    const qint64 stretchRows =
+        next < m_rungs.size() ? m_rungs[next].position - stretchStart + 1 : m_rungStep;
+    const QVector<qint64> stretch = read(stretchStart, int(stretchRows), nullptr);
     const qsizetype at = stretch.indexOf(customerId);
+    // Not where the ladder places it: counted instead, so that a position is never wrong.
     if (at < 0)
-        return std::nullopt;
+        return countBefore(m_db, m_keys, wanted.keys, customerId);
     return stretchStart + at;
 }
 

@@ -30,11 +30,6 @@ QString sortColumnForHeading(int column);
 QString keysetAfter(const QStringList& columns, const QString& idColumn, const QVariantList& values,
                     qint64 id, QVariantList& binds);
 
-// A mark that moves with every row this connection adds, changes or deletes, anywhere in the
-// book: while it stays, positions and ladders read before still hold.
-// -1 when changes cannot be told (a server book, which other terminals write).
-qint64 changeMark(const Database& db);
-
 // How many customers the list holds.
 qint64 listedCount(const Database& db);
 // Ids of the listed customers from 0-based position first on, at most count (all with -1),
@@ -46,13 +41,21 @@ QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 firs
 // position. Positions far from any row read are reached through a ladder: the keys of every
 // rungStep-th row, each rung found from the one before, so that a jump or a position costs at
 // most rungStep rows once the ladder reaches it. The ladder grows as far as a read needs, or
-// ahead of time through extendLadder().
+// ahead of time through extendLadder(). On a book file the pager follows the customers its
+// connection writes (followWrites()), so that the ladder outlives an edit.
 class Pager
 {
 public:
     static constexpr qint64 RungStep = 4096;
+    // How many customer writes a pager may fall behind and still follow them.
+    static constexpr int FollowedWrites = 512;
     Pager(const Database& db, QString sortColumn, qint64 rungStep = RungStep);
     const QString& sortColumn() const { return m_sort; }
+    // Takes in the customers added, changed and deleted since the last call (or since the
+    // pager was made): the rungs move with them and the rows read are forgotten; too many of
+    // them and the ladder starts again. False on a server, where other terminals write
+    // unseen, so that the caller starts a new pager.
+    bool followWrites();
     // As idsAt().
     QVector<qint64> ids(qint64 first, int count);
     // As positionOf(): from the stretch of rows between two rungs once the ladder reaches the
@@ -66,12 +69,22 @@ private:
         QVariantList keys;
         qint64 id = 0;
     };
+    struct Rung {
+        Anchor row;
+        qint64 position = 0;
+    };
     // The row nearest before position, from the rows read and the rungs; nothing when the
     // list's start is nearer.
     std::optional<std::pair<qint64, Anchor>> nearestBefore(qint64 position) const;
     // Ids from position first on, at most count (all with -1), with the keys of the last one.
     QVector<qint64> read(qint64 first, int count, Anchor* last);
     bool addRung();
+    qint64 nextRungPosition() const;
+    void restartLadder();
+    // One written customer: the row before (when it was listed) and after (when it is).
+    void takeWrite(const std::optional<Anchor>& before, const std::optional<Anchor>& after);
+    // Cuts the ladder where a stretch between rungs has grown past twice the step.
+    void trimLadder();
     static bool complete(const Anchor& a);
 
     const Database& m_db;
@@ -81,10 +94,12 @@ private:
     // The last row of each block read, by position; only rows without a missing key, since a
     // row-value comparison with a null is unknown.
     std::map<qint64, Anchor> m_anchors;
-    // Rung i is the row at position (i + 1) * m_rungStep - 1; a rung with a missing key is
-    // kept (it marks the ladder's progress) but never read from.
-    std::vector<Anchor> m_rungs;
+    // Rows about m_rungStep apart, the first at m_rungStep - 1, in list order; a rung with a
+    // missing key is kept (it marks the ladder's progress) but never read from.
+    std::vector<Rung> m_rungs;
     bool m_ladderComplete = false;
+    // The last entry of the connection's write log taken in; -1 when not followed.
+    qint64 m_followedTo = -1;
 };
 
 // The 0-based position of a customer in that order; nothing when the customer is not listed.

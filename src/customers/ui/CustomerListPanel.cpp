@@ -72,15 +72,18 @@ CustomerListPanel::CustomerListPanel(Session& session, QWidget* parent)
     connect(m_climb, &QTimer::timeout, this, &CustomerListPanel::climbLadder);
 }
 
-void CustomerListPanel::choosePager(qint64 count)
+std::shared_ptr<CustomerList::Pager> CustomerListPanel::pagerFor(const QString& sortColumn)
 {
-    const qint64 mark = CustomerList::changeMark(m_session.db());
-    if (m_pager && m_pager->sortColumn() == m_listedSort && mark >= 0 && mark == m_pagerMark &&
-        count == m_pagerCount)
-        return;
-    m_pager = std::make_shared<CustomerList::Pager>(m_session.db(), m_listedSort);
-    m_pagerMark = mark;
-    m_pagerCount = count;
+    std::shared_ptr<CustomerList::Pager>& kept = m_pagers[sortColumn];
+    if (!kept || !kept->followWrites())
+        kept = std::make_shared<CustomerList::Pager>(m_session.db(), sortColumn);
+    return kept;
+}
+
+void CustomerListPanel::startClimbing(std::shared_ptr<CustomerList::Pager> pager)
+{
+    m_climbing = std::move(pager);
+    m_climb->start(0);
 }
 
 void CustomerListPanel::climbLadder()
@@ -89,7 +92,11 @@ void CustomerListPanel::climbLadder()
     constexpr int RungsPerTurn = 8;
     bool more = false;
     try {
-        more = m_pager && m_pager->extendLadder(RungsPerTurn);
+        if (m_climbing) {
+            // A customer saved since the last turn moves the rungs after it.
+            m_climbing->followWrites();
+            more = m_climbing->extendLadder(RungsPerTurn);
+        }
     } catch (const DbError&) {
         // The ladder only saves time; reads climb it themselves.
     }
@@ -117,14 +124,14 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
     m_climb->stop();
     try {
         count = CustomerList::listedCount(db);
-        choosePager(count);
+        m_pager = pagerFor(m_listedSort);
         if (customerIdToSelect > 0)
             at = m_pager->positionOf(customerIdToSelect);
     } catch (const DbError& e) {
         m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
                                    e.description());
+        m_pagers.clear();
         m_pager = std::make_shared<CustomerList::Pager>(db, m_listedSort);
-        m_pagerMark = -1;
     }
     gcust->setUpdatesEnabled(false);
     lblTotalCustomers->setText(QString::number(count));
@@ -133,7 +140,7 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
         [pager = m_pager](int first, int n) { return pager->ids(first, n); },
         [&db](const QVector<qint64>& ids) { return CustomerList::listCells(db, ids); });
     if (count > CustomerList::Pager::RungStep)
-        m_climb->start(0);
+        startClimbing(m_pager);
     if (at)
         rowToSelect = static_cast<int>(*at) + 1;
     if (rowToSelect > gcust->dataRows())
@@ -146,6 +153,13 @@ int CustomerListPanel::RefreshCustomerScreen(int rowToSelect, qint64 customerIdT
 qint64 CustomerListPanel::ChooseCustomerToFind()
 {
     m_session.CustomerSearchText.clear();
+    // The list's ladder is climbed while a name is looked for, so that the jump to it reads a
+    // stretch of rows rather than counting them.
+    try {
+        startClimbing(pagerFor(CustomerSortColumn));
+    } catch (const DbError&) {
+        // The jump counts instead.
+    }
     frmCustomerSearch dialog(m_session, window());
     dialog.exec();
     return m_session.SelectedCustomerId.toLongLong();
@@ -155,8 +169,10 @@ bool CustomerListPanel::SelectCustomerRow(qint64 customerId)
 {
     std::optional<qint64> at;
     try {
-        if (m_pager)
+        if (m_pager) {
+            m_pager->followWrites();
             at = m_pager->positionOf(customerId);
+        }
     } catch (const DbError& e) {
         m_session.prompter().error(QStringLiteral("Unable to read the customers: ") +
                                    e.description());

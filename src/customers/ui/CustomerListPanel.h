@@ -2,6 +2,8 @@
 
 #include "base/ui/Panel.h"
 
+#include <QString>
+#include <map>
 #include <memory>
 
 namespace CustomerList
@@ -58,8 +60,9 @@ private:
     qint64 selectedCustomerId() const;
 
     void climbLadder();
-    // The pager for the list in m_listedSort: the one kept when the book has not changed since.
-    void choosePager(qint64 count);
+    // The pager kept for the order, brought up to date, or a new one.
+    std::shared_ptr<CustomerList::Pager> pagerFor(const QString& sortColumn);
+    void startClimbing(std::shared_ptr<CustomerList::Pager> pager);
 
     Session& m_session;
     // The order of the rows listed now.
@@ -67,8 +70,9 @@ private:
     // Reads the rows listed now; between user steps its ladder is climbed a few rungs at a
     // time, so that later jumps and positions cost a step of rows wherever they fall.
     std::shared_ptr<CustomerList::Pager> m_pager;
-    // The book's change mark and the count when m_pager was made: it is kept while they stay.
-    qint64 m_pagerMark = -1;
-    qint64 m_pagerCount = -1;
+    // A pager per order shown, so that its ladder is climbed once.
+    std::map<QString, std::shared_ptr<CustomerList::Pager>> m_pagers;
+    // The pager whose ladder is climbed between steps.
+    std::shared_ptr<CustomerList::Pager> m_climbing;
     QTimer* m_climb;
 };
