@@ -366,6 +366,7 @@ void TestCustomerCore::search_data()
     QTest::newRow("accents are set aside") << "eloise" << QStringList{"Mr Éloïse Ng"};
     QTest::newRow("leading space is a single word") << " doe" << QStringList{"Mr John Doe"};
     QTest::newRow("nothing matches") << "zzz" << QStringList{};
+    QTest::newRow("two letters") << "ne" << QStringList{"Mr Pat O'Neil", "Mr Pat ONeil"};
     QTest::newRow("empty text lists every name")
         << "" << QStringList{"Mr  ",          "Mr Deal 100%",  "Mr Deal 1000",    "Mr John Doe",
                              "Mr Éloïse Ng",  "Mr Pat O'Neil", "Mr Johnny Oakes", "Mr Pat ONeil",

@@ -105,7 +105,7 @@ Matches::Matches(const Database& db, const QString& text, int sortedLimit, int w
     m_sides[1].key = sortKey(words.last);
 }
 
-Matches::Way Matches::wayFor(const Side& side) const
+Matches::Way Matches::wayFor(const Side& side, int& sortedLeft) const
 {
     // A missing word is in no name.
     if (side.key.isNull())
@@ -119,9 +119,42 @@ Matches::Way Matches::wayFor(const Side& side) const
         m_db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + engine.indexTable +
                         QStringLiteral(" WHERE ") + engine.indexCondition +
                         QStringLiteral(" LIMIT ?) AS found"),
-                    {engine.indexBind, m_sortedLimit + 1})
+                    {engine.indexBind, sortedLeft + 1})
             .toLongLong();
-    return found == 0 ? Way::None : (found > m_sortedLimit ? walk : Way::Index);
+    if (found == 0)
+        return Way::None;
+    if (found > sortedLeft)
+        return walk;
+    sortedLeft -= int(found);
+    return Way::Index;
+}
+
+int Matches::nameWalkLimit() const
+{
+    // A step to the next last name is a seek, and the name where a walk stopped is found by a
+    // second walk: each name costs about as much as sixteen rows of a plain walk.
+    return std::max(1, m_walkLimit / 16);
+}
+
+QString Matches::lastNameWalk(const std::optional<Row>& from)
+{
+    // names(k, n): the n-th last name of the walk, at most as many as bound. A walk that goes
+    // on from a row counts that row's name as 0, the rest of a name already begun, so that
+    // every call tests a name not tested before.
+    const bool goesOn = from && !from->last.isNull();
+    return QStringLiteral("WITH RECURSIVE names(k, n) AS (SELECT min(LastNameKey), ") +
+           (goesOn ? QStringLiteral("0 FROM Customer WHERE LastNameKey >= ?")
+                   : QStringLiteral("1 FROM Customer WHERE LastNameKey IS NOT NULL")) +
+           QStringLiteral(" UNION ALL SELECT (SELECT min(LastNameKey) FROM Customer WHERE "
+                          "LastNameKey > names.k), n + 1 FROM names WHERE names.k IS NOT NULL "
+                          "AND n < ?) ");
+}
+
+QVariantList Matches::lastNameWalkStart(const std::optional<Row>& from)
+{
+    if (from && !from->last.isNull())
+        return {from->last};
+    return {};
 }
 
 QString Matches::after(const std::optional<Row>& from, QVariantList& binds) const
@@ -173,30 +206,19 @@ Matches::Reply Matches::read(const Side& side, int count) const
               engine.contains.arg(QStringLiteral("c.") + side.column) + QStringLiteral(" LIMIT ?");
         binds << m_walkLimit << side.key;
         break;
-    case Way::WalkByLastName: {
+    case Way::WalkByLastName:
         // Customers sharing a last name are neighbours in the list: the walk steps from one
         // last name to the next through the name index, tests each name once, and reads the
         // customers of those that contain the word. The names come in order and each one's
         // customers in the index's order, so the first rows are the window.
-        QString start = QStringLiteral("SELECT min(LastNameKey) FROM Customer WHERE LastNameKey ");
-        if (from && !from->last.isNull()) {
-            start += QStringLiteral(">= ?");
-            binds << from->last;
-        } else {
-            start += QStringLiteral("IS NOT NULL");
-        }
-        binds << side.key << CustomerList::PlaceholderId;
-        sql = QStringLiteral("WITH RECURSIVE names(k) AS (") + start +
-              QStringLiteral(" UNION ALL SELECT (SELECT min(LastNameKey) FROM Customer WHERE "
-                             "LastNameKey > names.k) FROM names WHERE names.k IS NOT NULL) "
-                             "SELECT ") +
-              columns +
+        binds << lastNameWalkStart(from) << nameWalkLimit() << side.key
+              << CustomerList::PlaceholderId;
+        sql = lastNameWalk(from) + QStringLiteral("SELECT ") + columns +
               QStringLiteral(" FROM names CROSS JOIN Customer c ON c.LastNameKey = names.k "
                              "WHERE ") +
               engine.contains.arg(QStringLiteral("names.k")) + QStringLiteral(" AND c.ID<>? AND ") +
               after(from, binds) + QStringLiteral(" LIMIT ?");
         break;
-    }
     }
     binds << count;
     Reply reply;
@@ -204,6 +226,19 @@ Matches::Reply Matches::read(const Side& side, int count) const
     while (q.next())
         reply.rows.push_back({q.value(0).toLongLong(), q.value(1), q.value(2)});
     q.finish();
+    if (side.way == Way::WalkByLastName && reply.rows.size() < count) {
+        // Short of a window: the walk ran out of names or reached its limit, and then goes on
+        // after the last customer of the last name it tested.
+        QSqlQuery last = m_db.query(
+            lastNameWalk(from) +
+                QStringLiteral("SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM names CROSS JOIN "
+                               "Customer c ON c.LastNameKey = names.k WHERE names.n = ? AND "
+                               "c.ID<>? ORDER BY c.FirstNameKey DESC, c.ID DESC LIMIT 1"),
+            lastNameWalkStart(from)
+                << nameWalkLimit() << nameWalkLimit() << CustomerList::PlaceholderId);
+        if (last.next())
+            reply.stoppedAt = Row{last.value(0).toLongLong(), last.value(1), last.value(2)};
+    }
     if (side.way == Way::WalkInStretches && reply.rows.size() < count) {
         // Short of a window: the walk ran out of list or reached its limit; the row it
         // stopped at is where the next call goes on.
@@ -226,22 +261,28 @@ QVector<qint64> Matches::next(int count)
     if (m_done || count <= 0)
         return ids;
     if (!m_started) {
+        int sortedLeft = m_sortedLimit;
         for (Side& side : m_sides)
-            side.way = wayFor(side);
+            side.way = wayFor(side, sortedLeft);
         m_started = true;
     }
     // The window is the first rows of both sides together, a customer on both sides once,
     // up to where a walk stopped short: past it that side is still to be read.
     QVector<Row> rows;
     std::optional<Row> bound;
-    for (Side& side : m_sides) {
-        Reply reply = read(side, count);
+    bool stopped[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        Reply reply = read(m_sides[i], count);
         rows += reply.rows;
-        if (reply.stoppedAt) {
-            side.walkedTo = reply.stoppedAt;
-            if (!bound || before(*reply.stoppedAt, *bound))
-                bound = reply.stoppedAt;
-        }
+        stopped[i] = reply.stoppedAt.has_value();
+        if (reply.stoppedAt && (!bound || before(*reply.stoppedAt, *bound)))
+            bound = reply.stoppedAt;
+    }
+    // Both walks go on from the nearer stop: the matches one found past it are dropped below
+    // and read again.
+    for (int i = 0; i < 2; ++i) {
+        if (stopped[i])
+            m_sides[i].walkedTo = bound;
     }
     std::sort(rows.begin(), rows.end(), before);
     rows.erase(std::unique(rows.begin(), rows.end(),

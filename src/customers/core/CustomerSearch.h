@@ -24,11 +24,13 @@ Words splitSearchText(const QString& text);
 class Matches
 {
 public:
-    // Up to sortedLimit index matches of a word are sorted into the list's order; a word that
-    // matches more names is found by walking the list's order, where its matches lie close.
-    // A word too short for the index is looked for at most walkLimit names at a time, so that
-    // one in few names keeps each call short.
-    static constexpr int SortedLimit = 1500;
+    // Up to sortedLimit index matches of the two words together are sorted into the list's
+    // order (at about 1.5 microseconds each); a word that matches more names is found by
+    // walking the list's order, where its matches lie close.
+    // A word too short for the index is looked for at most walkLimit names at a time, and a
+    // walk from one last name to the next tests at most a sixteenth as many, so that a word in
+    // few names keeps each call short.
+    static constexpr int SortedLimit = 8000;
     static constexpr int WalkLimit = 32768;
     Matches(const Database& db, const QString& text, int sortedLimit = SortedLimit,
             int walkLimit = WalkLimit);
@@ -63,9 +65,16 @@ private:
         std::optional<Row> stoppedAt;
     };
     static bool before(const Row& a, const Row& b);
-    Way wayFor(const Side& side) const;
+    // Sorted index matches are taken while sortedLeft lasts; those taken are counted off it.
+    Way wayFor(const Side& side, int& sortedLeft) const;
     Reply read(const Side& side, int count) const;
     QString after(const std::optional<Row>& from, QVariantList& binds) const;
+    // How many last names a walk by last name tests in one call.
+    int nameWalkLimit() const;
+    // The walk's names, from the last name of the row it starts from (from the first name
+    // without one), and the values that statement takes first.
+    static QString lastNameWalk(const std::optional<Row>& from);
+    static QVariantList lastNameWalkStart(const std::optional<Row>& from);
 
     const Database& m_db;
     int m_sortedLimit;
