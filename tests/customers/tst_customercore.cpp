@@ -162,7 +162,7 @@ void TestCustomerCore::pagesAndPositionsFollowTheOrder()
     const QVariantList firsts = {"Al", none, "Bo", "Bo", none, none, "", "Bo"};
     const QVariantList texts = {none, "", "B", "a", "B", "B", none, "C"};
     for (int i = 0; i < lasts.size(); ++i) {
-        const QVariant text = texts[(i * 3) % texts.size()];
+        const QVariant& text = texts[qsizetype(i) * 3 % texts.size()];
         ts.db().insert(QStringLiteral("Customer"),
                        withCustomerSortKeys({{QStringLiteral("LastName"), lasts[i]},
                                              {QStringLiteral("FirstName"), firsts[i]},
