@@ -358,6 +358,8 @@ void TestCustomerCore::search_data()
     QTest::newRow("trailing space is a single word") << "Smith " << QStringList{"Mr Anna Smith"};
     QTest::newRow("two words: first or last")
         << "John Smith" << QStringList{"Mr John Doe", "Mr Johnny Oakes", "Mr Anna Smith"};
+    QTest::newRow("short first word, long last word")
+        << "Jo Smith" << QStringList{"Mr John Doe", "Mr Johnny Oakes", "Mr Anna Smith"};
     QTest::newRow("apostrophe") << "O'Neil" << QStringList{"Mr Pat O'Neil"};
     QTest::newRow("percent is literal") << "100%" << QStringList{"Mr Deal 100%"};
     QTest::newRow("underscore is literal") << "a_b" << QStringList{"Mr a_b Under"};

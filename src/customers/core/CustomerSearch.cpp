@@ -202,9 +202,15 @@ Matches::Reply Matches::read(const Side& side, int count) const
         binds << CustomerList::PlaceholderId;
         sql = QStringLiteral("SELECT c.ID, c.LastNameKey, c.FirstNameKey FROM (SELECT ") + columns +
               QStringLiteral(" FROM Customer c WHERE c.ID<>? AND ") + after(from, binds) + order +
-              QStringLiteral(" LIMIT ?) AS c WHERE ") +
-              engine.contains.arg(QStringLiteral("c.") + side.column) + QStringLiteral(" LIMIT ?");
+              QStringLiteral(" LIMIT ?) AS c WHERE (") +
+              engine.contains.arg(QStringLiteral("c.") + side.column);
         binds << m_walkLimit << side.key;
+        if (!side.alsoColumn.isEmpty()) {
+            sql += QStringLiteral(" OR ") +
+                   engine.contains.arg(QStringLiteral("c.") + side.alsoColumn);
+            binds << side.alsoKey;
+        }
+        sql += QStringLiteral(") LIMIT ?");
         break;
     case Way::WalkByLastName:
         // Customers sharing a last name are neighbours in the list: the walk steps from one
@@ -264,6 +270,16 @@ QVector<qint64> Matches::next(int count)
         int sortedLeft = m_sortedLimit;
         for (Side& side : m_sides)
             side.way = wayFor(side, sortedLeft);
+        // Both words too short for the index: the walk of the list tests the last name of each
+        // row it reads as well, at no further cost, rather than walking the last names apart.
+        Side& firsts = m_sides[0];
+        Side& lasts = m_sides[1];
+        if (firsts.way == Way::WalkInStretches && lasts.way == Way::WalkByLastName &&
+            !indexable(lasts.key)) {
+            firsts.alsoColumn = lasts.column;
+            firsts.alsoKey = lasts.key;
+            lasts.way = Way::None;
+        }
         m_started = true;
     }
     // The window is the first rows of both sides together, a customer on both sides once,

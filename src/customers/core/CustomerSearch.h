@@ -56,6 +56,10 @@ private:
         QString column;
         QString key;
         Way way = Way::None;
+        // A walk in stretches may also look for a word in another column: the last names'
+        // word, when it is too short for the index as well.
+        QString alsoColumn;
+        QString alsoKey;
         // The last row a walk read when it stopped at its limit: it goes on from there.
         std::optional<Row> walkedTo;
     };
