@@ -75,8 +75,8 @@ private:
     QString after(const std::optional<Row>& from, QVariantList& binds) const;
     // How many last names a walk by last name tests in one call.
     int nameWalkLimit() const;
-    // The walk's names, from the last name of the row it starts from (from the first name
-    // without one), and the values that statement takes first.
+    // The walk's names, from the last name of the row it goes on from, else from the first
+    // last name of the list; and the values that statement takes first.
     static QString lastNameWalk(const std::optional<Row>& from);
     static QVariantList lastNameWalkStart(const std::optional<Row>& from);
 
