@@ -1,5 +1,6 @@
 #include "customers/core/CustomerList.h"
 
+#include "base/core/Schema.h"
 #include "data/core/Values.h"
 
 #include <QHash>
@@ -216,12 +217,13 @@ QVector<qint64> idsAt(const Database& db, const QString& sortColumn, qint64 firs
 namespace
 {
 
-// The keys the connection's write log keeps of a customer, before and after a write.
-const QStringList& loggedKeys()
+// The keys the connection's write log keeps of a customer, before and after a write: every
+// sort key of a customer.
+QStringList loggedKeys()
 {
-    static const QStringList keys = {QStringLiteral("LastNameKey"), QStringLiteral("FirstNameKey"),
-                                     QStringLiteral("Address1Key"), QStringLiteral("PostCodeKey"),
-                                     QStringLiteral("PhoneKey")};
+    QStringList keys;
+    for (const KeyedColumn& c : customerKeyedColumns())
+        keys << c.key;
     return keys;
 }
 
