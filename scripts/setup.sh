@@ -12,8 +12,9 @@ packages=(
   python3 python3-icalendar
   # The install test validates the desktop entry and metainfo, and builds and reads the .deb.
   desktop-file-utils appstream dpkg-dev file
-  # Books on a PostgreSQL server: Qt's driver, and a server the tests start for themselves.
-  libqt6sql6-psql postgresql-15 postgresql-client-15
+  # Books on a PostgreSQL server: Qt's driver, libpq's headers (connection strings are read
+  # with its parser), and a server the tests start for themselves.
+  libqt6sql6-psql libpq-dev postgresql-15 postgresql-client-15
 )
 missing=()
 for p in "${packages[@]}"; do

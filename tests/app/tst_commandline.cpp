@@ -2,8 +2,10 @@
 
 #include "app/core/CommandLine.h"
 #include "app/ui/frmMain.h"
+#include "base/core/Database.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -72,6 +74,35 @@ private slots:
         QCOMPARE(storedDbPath(), saved);
         QCOMPARE(Settings().dbPath(), saved);
         window.Unload();
+    }
+
+    // A connection string naming a password is refused before anything is copied, and the
+    // secret is not echoed, in either form.
+    void copyBookToDoesNotEchoTheSecret_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("pairs") << "host=x password=SeCrEt";
+        QTest::newRow("URI user:password@") << "postgresql://orlenza:SeCrEt@x/orlenza";
+        QTest::newRow("URI ?password=") << "postgres://x/orlenza?password=SeCrEt";
+    }
+    void copyBookToDoesNotEchoTheSecret()
+    {
+        QFETCH(QString, connection);
+        QTemporaryDir dir;
+        {
+            // A book to copy, so that the connection string is what refuses.
+            Database book;
+            QCOMPARE(book.open(dir.filePath(Database::fileName())), Database::OpenStatus::Created);
+        }
+        const ProgramRun run = runWithoutDisplay(
+            QStringLiteral(ORLENZA_EXE),
+            {QStringLiteral("--book"), dir.path(), QStringLiteral("--copy-book-to"), connection});
+        QVERIFY(run.exitCode > 0);
+        QVERIFY2(
+            run.errors.contains(Database::refusalText(Database::Refusal::PasswordInConnection)),
+            qPrintable(run.errors));
+        QVERIFY2(!run.errors.contains(QStringLiteral("SeCrEt")), qPrintable(run.errors));
+        QVERIFY(!run.output.contains(QStringLiteral("SeCrEt")));
     }
 };
 

@@ -54,24 +54,36 @@ class TestStartup : public QObject
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    // A server that refuses the book: the reason, and the book on this computer offered.
+    // A server that refuses the book: the reason, and the book on this computer offered. The
+    // string is shown with its password masked.
     void refusedServerOffersTheLocalBook_data()
     {
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("openLocal");
         const QString unreachable = QStringLiteral("host=/nonexistent-orlenza dbname=orlenza");
+        const QString unreachableText = Database::refusalText(Database::Refusal::ServerUnreachable);
+        const QString passwordText = Database::refusalText(Database::Refusal::PasswordInConnection);
         QTest::newRow("unreachable, local book")
-            << unreachable << Database::refusalText(Database::Refusal::ServerUnreachable) << true;
+            << unreachable << unreachable << unreachableText << true;
         QTest::newRow("unreachable, no book")
-            << unreachable << Database::refusalText(Database::Refusal::ServerUnreachable) << false;
+            << unreachable << unreachable << unreachableText << false;
         QTest::newRow("password in the string")
-            << QStringLiteral("host=db1 dbname=orlenza password=secret")
-            << Database::refusalText(Database::Refusal::PasswordInConnection) << true;
+            << "host=db1 dbname=orlenza password=SeCrEt"
+            << "host=db1 dbname=orlenza password=*****" << passwordText << true;
+        QTest::newRow("password in a URI")
+            << "postgresql://orlenza:SeCrEt@db1/orlenza"
+            << "postgresql://orlenza:*****@db1/orlenza" << passwordText << false;
+        QTest::newRow("unreadable string")
+            << "host=db1 dbname"
+            << "host=db1 dbname" << Database::refusalText(Database::Refusal::UnreadableConnection)
+            << true;
     }
     void refusedServerOffersTheLocalBook()
     {
         QFETCH(QString, server);
+        QFETCH(QString, shown);
         QFETCH(QString, reason);
         QFETCH(bool, openLocal);
         TestSession t;
@@ -81,9 +93,10 @@ private slots:
         QCOMPARE(window.Load(), openLocal ? frmMain::LoadResult::Loaded
                                           : frmMain::LoadResult::DatabaseUnavailable);
         const QString asked = t.prompter->texts().value(0);
-        QVERIFY2(asked.startsWith(QStringLiteral("Unable to open database ") + server),
+        QVERIFY2(asked.startsWith(QStringLiteral("Unable to open database ") + shown + '\n'),
                  qPrintable(asked));
         QVERIFY2(asked.contains(reason), qPrintable(asked));
+        QVERIFY2(!asked.contains(QStringLiteral("SeCrEt")), qPrintable(asked));
         QVERIFY(asked.endsWith(QStringLiteral("open the book on this computer instead?")));
         QCOMPARE(t.db().isOpen(), openLocal);
         QVERIFY(!t.db().isServer());

@@ -42,7 +42,7 @@ log=$(cpack --config "$build/CPackConfig.cmake" -B "$tmp/package" 2>&1) || fail 
 debs=("$tmp"/package/orlenza_"$version"_*.deb)
 [ -f "${debs[0]}" ] || fail "no orlenza_${version}_<arch>.deb"
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
-for dep in libqt6sql6-sqlite qt6-qpa-plugins libsodium libqt6widgets6 libqt6charts6; do
+for dep in libqt6sql6-sqlite qt6-qpa-plugins libsodium libpq5 libqt6widgets6 libqt6charts6; do
     grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 # The package holds the same files as the install.

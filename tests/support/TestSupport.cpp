@@ -10,8 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-Prompter::Answer ScriptedPrompter::ask(Icon icon, const QString& text, Buttons buttons,
-                                       Answer defaultAnswer, const QString&)
+Prompter::Answer ScriptedPrompter::present(Icon icon, const QString& text, Buttons buttons,
+                                           Answer defaultAnswer, const QString&)
 {
     shown.push_back({icon, text, buttons});
     if (m_answers.empty())

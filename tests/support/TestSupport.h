@@ -35,14 +35,17 @@ struct PromptRecord {
 };
 
 // Answers message boxes from a script; with the script empty it gives the default answer.
+// It records the texts as a person would see them, masked.
 class ScriptedPrompter : public Prompter
 {
 public:
-    Answer ask(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
-               const QString& title) override;
     void setNextAnswer(Answer answer) { m_answers.push_back(answer); }
     QVector<PromptRecord> shown;
     QStringList texts() const;
+
+protected:
+    Answer present(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
+                   const QString& title) override;
 
 private:
     std::deque<Answer> m_answers;

@@ -116,8 +116,8 @@ private:
 
 } // namespace
 
-Prompter::Answer MessageBoxPrompter::ask(Icon icon, const QString& text, Buttons buttons,
-                                         Answer defaultAnswer, const QString& title)
+Prompter::Answer MessageBoxPrompter::present(Icon icon, const QString& text, Buttons buttons,
+                                             Answer defaultAnswer, const QString& title)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);

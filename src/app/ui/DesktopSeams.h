@@ -12,7 +12,7 @@ void installDesktopSeams(Session& session);
 
 class MessageBoxPrompter : public Prompter
 {
-public:
-    Answer ask(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
-               const QString& title) override;
+protected:
+    Answer present(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
+                   const QString& title) override;
 };

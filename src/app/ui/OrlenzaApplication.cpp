@@ -1,5 +1,6 @@
 #include "app/ui/OrlenzaApplication.h"
 
+#include "base/core/ConnectionString.h"
 #include "base/core/Session.h"
 
 #include <QIcon>
@@ -42,5 +43,5 @@ void OrlenzaApplication::report(const QString& details)
     if (m_session && m_session->hasPrompter())
         m_session->prompter().error(text);
     else
-        QMessageBox::critical(nullptr, QStringLiteral("Orlenza"), text);
+        QMessageBox::critical(nullptr, QStringLiteral("Orlenza"), ConnectionString::mask(text));
 }

@@ -2,6 +2,7 @@
 #include "app/core/CommandLine.h"
 #include "app/core/CopyBookCommand.h"
 #include "app/ui/OrlenzaApplication.h"
+#include "base/core/ConnectionString.h"
 #include "base/core/Session.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,9 @@ int copyFromCommandLine(const CommandLine& commandLine)
     commandLine.apply(settings);
     QString message;
     const int code = copyBookToServer(settings.dbPath(), commandLine.copyTarget(), &message);
-    std::fputs(qPrintable(message + QLatin1Char('\n')), code == 0 ? stdout : stderr);
+    // The message may quote the connection string, secrets and all.
+    std::fputs(qPrintable(ConnectionString::mask(message) + QLatin1Char('\n')),
+               code == 0 ? stdout : stderr);
     return code;
 }
 

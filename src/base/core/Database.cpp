@@ -1,6 +1,7 @@
 #include "base/core/Database.h"
 
 #include "base/core/BookFile.h"
+#include "base/core/ConnectionString.h"
 #include "base/core/Schema.h"
 
 #include <QAtomicInt>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -195,14 +195,6 @@ Inspection inspectServerBook(const QSqlDatabase& db)
     return judgeBook(tables, version);
 }
 
-bool namesPassword(const QString& connection)
-{
-    static const QRegularExpression password(QStringLiteral("(^|\\s)password\\s*="),
-                                             QRegularExpression::CaseInsensitiveOption);
-    return connection.contains(password) ||
-           connection.contains(QStringLiteral(":@"), Qt::CaseInsensitive);
-}
-
 bool isSoundCopy(const QString& path)
 {
     ScratchConnection copy(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -275,6 +267,8 @@ QString Database::refusalText(Refusal refusal)
     case Refusal::PasswordInConnection:
         return QStringLiteral("The connection string names a password. Orlenza never keeps one: "
                               "put it in the .pgpass file of the user instead.");
+    case Refusal::UnreadableConnection:
+        return QStringLiteral("The connection string cannot be read.");
     }
     return {};
 }
@@ -351,8 +345,11 @@ Database::OpenStatus Database::openServer(const QString& connection)
     m_book.clear();
     m_openError.clear();
     m_refusal = Refusal::None;
-    if (namesPassword(connection))
+    const ConnectionString::Parsed parsed = ConnectionString::parse(connection);
+    if (parsed.namesPassword)
         return refuse(Refusal::PasswordInConnection);
+    if (!parsed.ok)
+        return refuse(Refusal::UnreadableConnection, parsed.error);
     m_engine = Engine::Postgres;
     if (!connectServer(connection))
         return refuse(Refusal::ServerUnreachable, m_openError);
@@ -370,6 +367,11 @@ Database::OpenStatus Database::openServer(const QString& connection)
 
 bool Database::connectServer(const QString& connection)
 {
+    const ConnectionString::Parsed parsed = ConnectionString::parse(connection);
+    if (!parsed.ok) {
+        m_openError = parsed.error;
+        return false;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
     if (!db.isValid()) {
         m_openError = QStringLiteral("The PostgreSQL driver of Qt is not installed.");
@@ -377,12 +379,14 @@ bool Database::connectServer(const QString& connection)
         QSqlDatabase::removeDatabase(m_connection);
         return false;
     }
-    // The driver appends these to its own connection string; libpq reads them as given.
-    db.setConnectOptions(QString(connection).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    // The driver appends the options to pieces of its own, where libpq would not see a URI's
+    // prefix; key='value' pairs read the same anywhere. (It reads ';' as a space, even in a
+    // quoted value.)
+    db.setConnectOptions(parsed.normalized());
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (db.open())
         return true;
-    m_openError = db.lastError().text().trimmed();
+    m_openError = ConnectionString::mask(db.lastError().text().trimmed());
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
     return false;

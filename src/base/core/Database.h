@@ -56,7 +56,8 @@ public:
         HeldByAnotherProgram,
         NewerVersion,
         ServerUnreachable,
-        PasswordInConnection
+        PasswordInConnection,
+        UnreadableConnection
     };
 
     static constexpr int SchemaVersion = 6;
@@ -73,9 +74,10 @@ public:
     // missing. Everything is checked before the first write of any kind, so a refused file is
     // left byte for byte as it was.
     OpenStatus open(const QString& filePath);
-    // Opens the book on a PostgreSQL server (a libpq connection string), or builds it there when
-    // the database holds no tables. The password comes from libpq's own means (.pgpass, a
-    // service file, peer authentication), never from the string.
+    // Opens the book on a PostgreSQL server (a libpq connection string: key=value pairs or a
+    // postgresql:// URI), or builds it there when the database holds no tables. The password
+    // comes from libpq's own means (.pgpass, a service file, peer authentication), never from
+    // the string.
     OpenStatus openServer(const QString& connection);
     // Closes the book and lets go of its lock.
     void close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/core/ConnectionString.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
@@ -25,8 +27,13 @@ public:
     enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~Prompter() = default;
-    virtual Answer ask(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
-                       const QString& title = QStringLiteral("Orlenza")) = 0;
+    // Every box passes here, so that a secret in a connection string is never shown.
+    Answer ask(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
+               const QString& title = QStringLiteral("Orlenza"))
+    {
+        return present(icon, ConnectionString::mask(text), buttons, defaultAnswer,
+                       ConnectionString::mask(title));
+    }
 
     void error(const QString& text) { ask(Icon::Error, text, Buttons::Ok, Answer::Ok); }
     void inform(const QString& text) { ask(Icon::Information, text, Buttons::Ok, Answer::Ok); }
@@ -35,6 +42,11 @@ public:
     {
         return ask(Icon::Question, text, Buttons::YesNoCancel, Answer::Yes) == Answer::Yes;
     }
+
+protected:
+    // Shows the box, its texts masked already, and waits for the answer.
+    virtual Answer present(Icon icon, const QString& text, Buttons buttons, Answer defaultAnswer,
+                           const QString& title) = 0;
 };
 
 class Shell

@@ -1,6 +1,7 @@
 #include "output/core/Backup.h"
 
 #include "base/core/BookFile.h"
+#include "base/core/ConnectionString.h"
 #include "base/core/Database.h"
 #include "output/core/OutputFile.h"
 
@@ -186,11 +187,12 @@ bool dumpServer(const Database& db, const QString& target, const QString& progra
 
     QProcess dump;
     dump.setProgram(program);
-    // Never asks: a password comes from .pgpass or the like, or the dump fails plainly.
-    dump.setArguments({QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                       QStringLiteral("--file=") + copy.fileName(),
-                       QStringLiteral("--dbname=") +
-                           QString(db.filePath()).replace(QLatin1Char(';'), QLatin1Char(' '))});
+    // Never asks: a password comes from .pgpass or the like, or the dump fails plainly. The
+    // database is named by the same pairs the book's connection was made with.
+    dump.setArguments(
+        {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+         QStringLiteral("--file=") + copy.fileName(),
+         QStringLiteral("--dbname=") + ConnectionString::parse(db.filePath()).normalized()});
     runToEnd(dump);
     if (dump.error() == QProcess::FailedToStart)
         return fail(why, QStringLiteral("pg_dump could not be started: ") + dump.errorString());

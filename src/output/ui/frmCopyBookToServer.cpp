@@ -16,7 +16,8 @@ frmCopyBookToServer::frmCopyBookToServer(QWidget* parent)
     auto* instructions = new QLabel(
         QStringLiteral("Every reservation, customer and setting of this book is copied to an "
                        "empty PostgreSQL database. Enter its connection string, for example "
-                       "host=server dbname=orlenza user=orlenza. A password is not given here: "
+                       "host=server dbname=orlenza user=orlenza or "
+                       "postgresql://orlenza@server/orlenza. A password is not given here: "
                        "it belongs in the .pgpass file."),
         this);
     instructions->setObjectName(QStringLiteral("lblInstructions"));
