@@ -8,7 +8,7 @@
 #include "availability/core/AvailableTables.h"
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
-#include "base/core/Schema.h"
+#include "base/core/SqlDialect.h"
 #include "base/ui/Grid.h"
 #include "customers/core/CustomerList.h"
 #include "reservations/core/DayView.h"
@@ -144,7 +144,7 @@ qint64 clashingAssignments(const Database& db)
     return db
         .scalar(QStringLiteral(
             "SELECT count(*) FROM (SELECT r.ReservationDate AS s, max(r.ReservationToDate) OVER "
-            "(PARTITION BY rt.TableID, r.VenueID ORDER BY r.ReservationDate, r.ID ROWS BETWEEN "
+            "(PARTITION BY rt.TableID ORDER BY r.ReservationDate, r.ID ROWS BETWEEN "
             "UNBOUNDED PRECEDING AND 1 PRECEDING) AS latest FROM ReservationTable rt JOIN "
             "Reservation r ON r.ID = rt.ReservationID WHERE r.ReservationStatusID NOT IN (5, "
             "6)) x WHERE s <= latest"))
@@ -164,13 +164,12 @@ struct Book {
         if (db.openServer(server.bookConnection()) == Database::OpenStatus::Refused)
             qFatal("book refused: %s", qPrintable(db.lastOpenError()));
         // Generated rows are not clashing by construction; the guard, row by row, would take
-        // minutes, so it is lifted while they are written.
-        const QString guard = bookingGuardNames().at(0).toLower();
+        // minutes, so it is lifted while they are written and their stays given after.
         db.transaction([&] {
-            db.execute(
-                QStringLiteral("ALTER TABLE reservationtable DISABLE TRIGGER %1").arg(guard));
+            db.execute(QStringLiteral("ALTER TABLE reservationtable DISABLE TRIGGER USER"));
             generateRows(db);
-            db.execute(QStringLiteral("ALTER TABLE reservationtable ENABLE TRIGGER %1").arg(guard));
+            db.execute(SqlDialect::serverHeldStays());
+            db.execute(QStringLiteral("ALTER TABLE reservationtable ENABLE TRIGGER USER"));
         });
         if (const qint64 clashes = clashingAssignments(db); clashes != 0)
             qFatal("the generated book books %lld tables twice", static_cast<long long>(clashes));

@@ -1,13 +1,15 @@
 #include "support/TestSupport.h"
 
 #include "availability/core/TableAvailability.h"
+#include "base/core/MealPeriods.h"
 #include "base/core/Schema.h"
 #include "data/core/Values.h"
+#include "reservations/core/DayView.h"
 
 #include <QtTest>
 
 // The book's own guard against double booking: whatever statement writes, two live
-// reservations of one venue never hold one table over clashing stays.
+// reservations never hold one table over clashing stays, whatever venues they name.
 class TestBookingGuard : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ private slots:
     void writesThatBookNothingTwiceAreStored_data();
     void writesThatBookNothingTwiceAreStored();
     void clashesNameTableGuestAndTimes();
+    void clashHeldBeforeTheGuardsIsKeptAndShown();
     void olderBookGetsTheGuards();
 
 private:
@@ -75,7 +78,7 @@ void TestBookingGuard::cleanup()
 }
 
 // Each statement is run on the fixture after its set-up; %1 is the other reservation, %2 T1,
-// %3 T2.
+// %3 T2, %4 Smith's.
 void TestBookingGuard::writesThatWouldDoubleBookAreRefused_data()
 {
     QTest::addColumn<QString>("setUp");
@@ -114,12 +117,56 @@ void TestBookingGuard::writesThatWouldDoubleBookAreRefused_data()
                "' WHERE ID = %1; "
                "UPDATE ReservationTable SET TableID = %2 WHERE ReservationID = %1"
         << "UPDATE Reservation SET ReservationStatusID = 7 WHERE ID = %1";
-    QTest::newRow("other venue's reservation moved into T1's venue")
+    // A table stands in one venue: a reservation naming another venue still holds it.
+    QTest::newRow("another venue's reservation takes T1")
         << "INSERT INTO Venue (Name) VALUES ('Terrace'); UPDATE Reservation SET "
            "ReservationStatusID = 2, VenueID = (SELECT max(ID) FROM Venue), ReservationDate = '" +
-               at(19, 0) + "', ReservationToDate = '" + at(21, 0) +
+               at(19, 0) + "', ReservationToDate = '" + at(21, 0) + "' WHERE ID = %1"
+        << "INSERT INTO ReservationTable (ReservationID, TableID) VALUES (%1, %2)";
+    QTest::newRow("another venue's reservation moved over T1's stay")
+        << "INSERT INTO Venue (Name) VALUES ('Terrace'); UPDATE Reservation SET "
+           "ReservationStatusID = 2, VenueID = (SELECT max(ID) FROM Venue), ReservationDate = '" +
+               at(22, 15) + "', ReservationToDate = '" + at(23, 0) +
                "' WHERE ID = %1; UPDATE ReservationTable SET TableID = %2 WHERE ReservationID = %1"
-        << "UPDATE Reservation SET VenueID = 1 WHERE ID = %1";
+        << "UPDATE Reservation SET ReservationDate = '" + at(19, 0) + "', ReservationToDate = '" +
+               at(21, 0) + "' WHERE ID = %1";
+    // Plain SQL as another tool or an import writes it.
+    const QString laterOnT1 =
+        "UPDATE Reservation SET ReservationStatusID = 2, ReservationDate = '" + at(22, 15) +
+        "', ReservationToDate = '" + at(23, 0) +
+        "' WHERE ID = %1; UPDATE ReservationTable SET TableID = %2 WHERE "
+        "ReservationID = %1";
+    QTest::newRow("upsert moves the stay")
+        << laterOnT1
+        << "INSERT INTO Reservation (ID, ReservationDate, ReservationToDate, "
+           "ReservationStatusID) VALUES (%1, '" +
+               at(19, 0) + "', '" + at(21, 0) +
+               "', 2) ON CONFLICT (ID) DO UPDATE SET ReservationDate = excluded.ReservationDate, "
+               "ReservationToDate = excluded.ReservationToDate";
+    QTest::newRow("two reservations moved in one statement")
+        << laterOnT1
+        << "UPDATE Reservation SET ReservationDate = '" + at(19, 0) + "', ReservationToDate = '" +
+               at(21, 0) + "' WHERE ID IN (%1, %4)";
+    QTest::newRow("two assignments in one statement")
+        << "DELETE FROM ReservationTable WHERE ReservationID = %1; UPDATE Reservation SET "
+           "ReservationStatusID = 2, ReservationDate = '" +
+               at(19, 0) + "', ReservationToDate = '" + at(21, 0) + "' WHERE ID = %1"
+        << QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) VALUES (%1, %3), "
+                          "(%4, %3)");
+    // The book file alone: a replace deletes and inserts, and rows of ReservationTable may
+    // outlive their reservation when another tool writes without foreign keys.
+    QTest::newRow("replace with new times")
+        << laterOnT1
+        << "INSERT OR REPLACE INTO Reservation (ID, ReservationDate, ReservationToDate, "
+           "ReservationStatusID, VenueID) VALUES (%1, '" +
+               at(19, 0) + "', '" + at(21, 0) + "', 2, 1)";
+    QTest::newRow("inserted under an id that leftover rows name")
+        << QStringLiteral("UPDATE ReservationTable SET TableID = %2 WHERE ReservationID = %1; "
+                          "PRAGMA foreign_keys = OFF; DELETE FROM Reservation WHERE ID = %1; "
+                          "PRAGMA foreign_keys = ON")
+        << "INSERT INTO Reservation (ID, ReservationDate, ReservationToDate, "
+           "ReservationStatusID, VenueID) VALUES (%1, '" +
+               at(19, 0) + "', '" + at(21, 0) + "', 2, 1)";
 }
 
 void TestBookingGuard::writesThatWouldDoubleBookAreRefused()
@@ -127,7 +174,16 @@ void TestBookingGuard::writesThatWouldDoubleBookAreRefused()
     QFETCH(QString, setUp);
     QFETCH(QString, write);
     Database& db = m_ts->db();
-    const auto fill = [&](QString sql) { return sql.arg(m_other).arg(m_t1).arg(m_t2); };
+    if (db.isServer() &&
+        (write.contains(QLatin1String("OR REPLACE")) || setUp.contains(QLatin1String("PRAGMA"))))
+        QSKIP("the book file's own forms of writing");
+    const auto fill = [&](const QString& sql) {
+        return QString(sql)
+            .replace(QLatin1String("%1"), QString::number(m_other))
+            .replace(QLatin1String("%2"), QString::number(m_t1))
+            .replace(QLatin1String("%3"), QString::number(m_t2))
+            .replace(QLatin1String("%4"), QString::number(m_smith));
+    };
     for (const QString& statement : fill(setUp).split(QStringLiteral("; ")))
         db.execute(statement);
     const QString before = rowText(db, m_other) + rowText(db, m_smith);
@@ -208,6 +264,55 @@ void TestBookingGuard::clashesNameTableGuestAndTimes()
                 db, m_other,
                 {QDateTime(Day, QTime(14, 0), Qt::UTC), QDateTime(Day, QTime(19, 45), Qt::UTC)})
                 .isEmpty());
+}
+
+// A book may hold a double booking from before its guards, or copied as it stood: it keeps
+// both rows, shows them, and takes no new clash.
+void TestBookingGuard::clashHeldBeforeTheGuardsIsKeptAndShown()
+{
+    Database& db = m_ts->db();
+    const QString live = QStringLiteral("UPDATE Reservation SET ReservationStatusID = 2, "
+                                        "ReservationDate = ?, ReservationToDate = ? WHERE ID = ?");
+    db.execute(live, {at(19, 0), at(21, 0), m_other});
+    Fixture::assignTableUnguarded(db, m_other, m_t1);
+    QCOMPARE(Check::doubleBookings(db), 1);
+    const qint64 lunch =
+        Fixture::addReservation(db, QDateTime(Day, QTime(12, 0)), QDateTime(Day, QTime(13, 0)), 2);
+    Fixture::assignTable(db, lunch, m_t1);
+
+    DayView::Filter filter;
+    filter.date = Day;
+    filter.period = MealPeriods::AllDay;
+    const auto listing = DayView::load(db, filter);
+    QVERIFY(listing.has_value());
+    QHash<qint64, bool> marked;
+    for (const DayView::Row& row : listing->rows)
+        marked.insert(row.id, row.doubleBooked);
+    QCOMPARE(marked.value(m_other), true);
+    QCOMPARE(marked.value(m_smith), true);
+    QCOMPARE(marked.value(lunch, true), false);
+
+    // Service goes on: a change between live statuses tests nothing again.
+    db.execute(QStringLiteral("UPDATE Reservation SET ReservationStatusID = 3 WHERE ID = ?"),
+               {m_smith});
+    // No new clash: not a third party on T1, not a kept one moved within the clash.
+    const qint64 third = Fixture::addReservation(db, QDateTime(Day, QTime(19, 30)),
+                                                 QDateTime(Day, QTime(20, 30)), 2);
+    const auto refused = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const DbError& e) {
+            return Availability::isDoubleBookingRefusal(e);
+        }
+        return false;
+    };
+    QVERIFY(refused([&] { Fixture::assignTable(db, third, m_t1); }));
+    QVERIFY(refused([&] { db.execute(live, {at(19, 15), at(21, 0), m_other}); }));
+    QCOMPARE(Check::doubleBookings(db), 1);
+    // Settled by moving one away; then the table is guarded as any other.
+    db.execute(live, {at(22, 15), at(23, 0), m_other});
+    QCOMPARE(Check::doubleBookings(db), 0);
+    QVERIFY(refused([&] { db.execute(live, {at(21, 0), at(23, 0), m_other}); }));
 }
 
 void TestBookingGuard::olderBookGetsTheGuards()

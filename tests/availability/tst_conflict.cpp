@@ -66,8 +66,9 @@ void TestConflict::overlap_data()
         << six << eight << 8 << false << false << at(19, 0) << at(21, 0) << true;
     QTest::newRow("own assignments")
         << six << eight << 2 << false << true << at(19, 0) << at(21, 0) << false;
-    QTest::newRow("another venue")
-        << six << eight << 2 << true << false << at(19, 0) << at(21, 0) << false;
+    // A table stands in one venue; a reservation that names another and holds it, holds it.
+    QTest::newRow("another venue's reservation")
+        << six << eight << 2 << true << false << at(19, 0) << at(21, 0) << true;
     QTest::newRow("another day") << at(18, 0, 1) << at(20, 0, 1) << 2 << false << false << at(18, 0)
                                  << at(20, 0) << false;
     QTest::newRow("past midnight against one after midnight")
@@ -110,7 +111,7 @@ void TestConflict::overlap()
     QCOMPARE(Availability::IsTableAvailable(db, proposed, table, stay, 1, &result), !booked);
     QCOMPARE(result, booked ? Availability::Booked : Availability::Available);
     // The set-based form used by the dialog agrees table by table.
-    const QSet<qint64> taken = Availability::bookedTables(db, proposed, 1, stay);
+    const QSet<qint64> taken = Availability::bookedTables(db, proposed, stay);
     QCOMPARE(taken.contains(table), booked);
     QVERIFY(!taken.contains(other));
     QVERIFY(Availability::IsTableAvailable(db, proposed, other, stay, 1));
@@ -137,7 +138,7 @@ void TestConflict::longestStayBoundsTheSearchExactly()
     const qint64 week = Fixture::addReservation(ts.db(), at(12, 0, -7), at(23, 0), 2);
     Fixture::assignTable(ts.db(), week, table);
     QVERIFY(!Availability::IsTableAvailable(ts.db(), -1, table, {at(19, 0), at(21, 0)}, 1));
-    QVERIFY(Availability::bookedTables(ts.db(), -1, 1, {at(19, 0), at(21, 0)}).contains(table));
+    QVERIFY(Availability::bookedTables(ts.db(), -1, {at(19, 0), at(21, 0)}).contains(table));
     QVERIFY(Availability::IsTableAvailable(ts.db(), -1, table, {at(23, 15), at(23, 45)}, 1));
 }
 

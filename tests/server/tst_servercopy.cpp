@@ -184,6 +184,10 @@ void fillBook(Database& db)
                                                  first.addDays(day).addSecs(7200), 2, 1, guest);
         Fixture::assignTable(db, r, inside);
     }
+    // A double booking the book held from before its guards: copied as it stands.
+    const qint64 twice =
+        Fixture::addReservation(db, first.addSecs(1800), first.addSecs(5400), 2, 1, guest);
+    Fixture::assignTableUnguarded(db, twice, inside);
     const qint64 cancelled =
         Fixture::addReservation(db, first, first.addSecs(3600), 5, terrace, guest, 6);
     Fixture::assignTable(db, cancelled, window);
@@ -270,9 +274,28 @@ void TestServerCopy::copyKeepsEveryRowAndId()
     const QMap<QString, QStringList> columns = columnsOnServer(server);
     QCOMPARE(QStringList(columns.keys()), localTables(*m_local));
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        const QStringList local = rowsOf(*m_local, it.key(), it.value());
+        // What the server derives (the stay an assignment carries) the book file has not.
+        QStringList shared = it.value();
+        if (it.key() == QLatin1String("reservationtable")) {
+            shared.removeAll(QStringLiteral("stay"));
+            shared.removeAll(QStringLiteral("clashkept"));
+        }
+        const QStringList local = rowsOf(*m_local, it.key(), shared);
         QVERIFY2(!local.isEmpty(), qPrintable(it.key()));
-        QCOMPARE(rowsOf(server, it.key(), it.value()), local);
+        QCOMPARE(rowsOf(server, it.key(), shared), local);
+    }
+    // The clash came along, and the server takes no new one.
+    QCOMPARE(Check::doubleBookings(server), 1);
+    const qint64 t1 =
+        server.scalar(QStringLiteral("SELECT ID FROM [table] WHERE Name = 'T1'")).toLongLong();
+    const qint64 third =
+        Fixture::addReservation(server, QDateTime(QDate(2026, 6, 15), QTime(20, 0)),
+                                QDateTime(QDate(2026, 6, 15), QTime(21, 0)), 2);
+    try {
+        Fixture::assignTable(server, third, t1);
+        QFAIL("a third booking of T1 was stored");
+    } catch (const DbError& e) {
+        QVERIFY2(e.description().contains(DoubleBookingRefusal), qPrintable(e.description()));
     }
     QCOMPARE(
         server.scalar(QStringLiteral("SELECT picture FROM visuallayoutsettings")).toByteArray(),

@@ -5,6 +5,7 @@
 #include "base/core/MealPeriods.h"
 #include "reservations/core/DayView.h"
 
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
@@ -72,6 +73,78 @@ private:
     QProcess m_process;
 };
 
+// A writer of plain SQL on a connection of its own (psql), as another tool writes: each step
+// is sent at once, and its end is known by a marker echoed after it.
+class SqlWriter
+{
+public:
+    explicit SqlWriter(const QString& connection)
+    {
+        m_process.start(QStringLiteral("psql"),
+                        {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                         QStringLiteral("-t"), QStringLiteral("-d"), connection});
+        send(QStringLiteral("SELECT pg_backend_pid();"));
+        if (finished(30000))
+            m_pid = m_output.trimmed().toLongLong();
+    }
+    ~SqlWriter()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    SqlWriter(const SqlWriter&) = delete;
+    SqlWriter& operator=(const SqlWriter&) = delete;
+
+    qint64 pid() const { return m_pid; }
+    void send(const QString& sql)
+    {
+        m_output.clear();
+        m_process.write((sql + QStringLiteral("\n\\echo ") + Marker + QLatin1Char('\n')).toUtf8());
+        m_process.waitForBytesWritten(5000);
+    }
+    // Whether the last step ended within the time given.
+    bool finished(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!m_output.contains(Marker)) {
+            if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+                return m_output.contains(Marker);
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        }
+        m_output.remove(Marker);
+        return true;
+    }
+    QString errors()
+    {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors;
+    }
+
+private:
+    static inline const QString Marker = QStringLiteral("--step-done--");
+    QProcess m_process;
+    QString m_output;
+    QString m_errors;
+    qint64 m_pid = 0;
+};
+
+// Waits until the writer's step ends or waits on a lock another transaction holds.
+bool endsOrWaits(const Database& db, SqlWriter& writer)
+{
+    for (int tries = 0; tries < 400; ++tries) {
+        if (writer.finished(25))
+            return true;
+        if (db.scalar(QStringLiteral("SELECT wait_event_type = 'Lock' FROM pg_stat_activity "
+                                     "WHERE pid = ?"),
+                      {writer.pid()})
+                .toBool())
+            return true;
+    }
+    return false;
+}
+
 struct Outcome {
     // Reported reservation id -> its tables, ascending.
     QMap<qint64, QVector<qint64>> booked;
@@ -122,6 +195,8 @@ private slots:
     void cleanup();
     void racingTerminalsNeverShareATable();
     void bookingOfAnotherTerminalReachesTheDayView();
+    void interleavedWritersNeverShareATable_data();
+    void interleavedWritersNeverShareATable();
     void conflictLostToAnotherTerminalIsRunAgain_data();
     void conflictLostToAnotherTerminalIsRunAgain();
 
@@ -214,6 +289,88 @@ void TestTerminals::bookingOfAnotherTerminalReachesTheDayView()
     QCOMPARE(listing->rows.size(), 1);
     QCOMPARE(listing->rows[0].id, id);
     QCOMPARE(listing->rows[0].cells.at(3), QStringLiteral("T1, T2, T3"));
+}
+
+void TestTerminals::interleavedWritersNeverShareATable_data()
+{
+    QTest::addColumn<QString>("isolation");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    // %1 and %2 are two tables; R1 holds the first at noon, R3 the second from 7 PM to 9 PM.
+    const QString move = QStringLiteral(
+        "UPDATE reservation SET reservationdate = '2026-07-01 19:30:00', reservationtodate = "
+        "'2026-07-01 20:30:00' WHERE id = 900001");
+    const QString add =
+        QStringLiteral("INSERT INTO reservationtable (reservationid, tableid) VALUES (900001, %2)");
+    const QString snapshot = QStringLiteral("SELECT count(*) FROM reservation");
+    const auto booking = [](int id) {
+        return QStringLiteral("INSERT INTO reservation (id, reservationdate, reservationtodate, "
+                              "reservationstatusid, venueid) VALUES (%1, '2026-07-01 "
+                              "18:00:00', '2026-07-01 20:00:00', 2, 1); INSERT INTO "
+                              "reservationtable (reservationid, tableid) VALUES (%1, %2)")
+            .arg(id)
+            .arg(QStringLiteral("%1"));
+    };
+    for (const char* level : {"READ COMMITTED", "REPEATABLE READ", "SERIALIZABLE"}) {
+        const QString isolation = QString::fromLatin1(level);
+        QTest::addRow("stay moved, then a table added (%s)", level)
+            << isolation << QStringList{move} << QStringList{add};
+        QTest::addRow("table added, then the stay moved (%s)", level)
+            << isolation << QStringList{add} << QStringList{move};
+        QTest::addRow("two snapshots, one table (%s)", level)
+            << isolation << QStringList{snapshot, booking(900011)}
+            << QStringList{snapshot, booking(900012)};
+    }
+}
+
+// Two writers in transactions of the isolation given: the first writes and waits before its
+// commit; the second writes meanwhile (and may wait on the first); then both commit. Whatever
+// the order, one of them is refused and no table is booked twice.
+void TestTerminals::interleavedWritersNeverShareATable()
+{
+    QFETCH(QString, isolation);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    const Database& db = m_ts->db();
+    db.execute(QStringLiteral("INSERT INTO Reservation (ID, ReservationDate, ReservationToDate, "
+                              "ReservationStatusID, VenueID) VALUES (900001, '2026-07-01 "
+                              "12:00:00', '2026-07-01 13:00:00', 2, 1), (900003, '2026-07-01 "
+                              "19:00:00', '2026-07-01 21:00:00', 2, 1)"));
+    Fixture::assignTable(m_ts->db(), 900001, m_tables[0]);
+    Fixture::assignTable(m_ts->db(), 900003, m_tables[1]);
+    const auto fill = [this](const QString& sql) {
+        return QString(sql)
+            .replace(QLatin1String("%1"), QString::number(m_tables[0]))
+            .replace(QLatin1String("%2"), QString::number(m_tables[1]));
+    };
+
+    SqlWriter a(m_ts->serverConnection());
+    SqlWriter b(m_ts->serverConnection());
+    QVERIFY(a.pid() > 0 && b.pid() > 0);
+    a.send(QStringLiteral("BEGIN ISOLATION LEVEL ") + isolation + QLatin1Char(';'));
+    QVERIFY(a.finished(10000));
+    b.send(QStringLiteral("BEGIN ISOLATION LEVEL ") + isolation + QLatin1Char(';'));
+    QVERIFY(b.finished(10000));
+    // Each writer's snapshot is taken before the other writes.
+    if (first.size() > 1) {
+        a.send(first.takeFirst() + QLatin1Char(';'));
+        QVERIFY(a.finished(10000));
+        b.send(second.takeFirst() + QLatin1Char(';'));
+        QVERIFY(b.finished(10000));
+    }
+    a.send(fill(first.first()) + QLatin1Char(';'));
+    QVERIFY(a.finished(10000));
+    b.send(fill(second.first()) + QLatin1Char(';'));
+    QVERIFY2(endsOrWaits(db, b), qPrintable(b.errors()));
+    a.send(QStringLiteral("COMMIT;"));
+    QVERIFY2(a.finished(10000), qPrintable(a.errors()));
+    QVERIFY(b.finished(10000));
+    b.send(QStringLiteral("COMMIT;"));
+    QVERIFY(b.finished(10000));
+
+    QVERIFY2(a.errors().isEmpty(), qPrintable(a.errors()));
+    QVERIFY2(b.errors().contains(QLatin1String("ERROR")), "the second writer was not refused");
+    QCOMPARE(Check::doubleBookings(db), 0);
 }
 
 void TestTerminals::conflictLostToAnotherTerminalIsRunAgain_data()

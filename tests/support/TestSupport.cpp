@@ -250,6 +250,24 @@ void assignTable(Database& db, qint64 reservationId, qint64 tableId)
                                                    {QStringLiteral("TableID"), tableId}});
 }
 
+void assignTableUnguarded(Database& db, qint64 reservationId, qint64 tableId)
+{
+    db.transaction([&] {
+        if (db.isServer()) {
+            db.execute(QStringLiteral("ALTER TABLE reservationtable DISABLE TRIGGER USER"));
+            assignTable(db, reservationId, tableId);
+            db.execute(SqlDialect::serverHeldStays());
+            db.execute(QStringLiteral("ALTER TABLE reservationtable ENABLE TRIGGER USER"));
+            return;
+        }
+        for (const QString& name : bookingGuardNames())
+            db.execute(QStringLiteral("DROP TRIGGER %1").arg(name));
+        assignTable(db, reservationId, tableId);
+        for (const QString& statement : bookingGuardStatements())
+            db.execute(statement);
+    });
+}
+
 void setPeriods(Database& db, const QTime& endBreakfast, const QTime& endLunch)
 {
     db.execute(QStringLiteral("UPDATE settings SET endbreakfastat = ?, endlunchat = ?"),
@@ -269,7 +287,7 @@ int doubleBookings(const Database& db)
             "a.ReservationID JOIN ReservationTable b ON b.TableID = a.TableID AND "
             "b.ReservationID > a.ReservationID JOIN Reservation rb ON rb.ID = b.ReservationID "
             "WHERE ra.ReservationStatusID NOT IN (5, 6) AND rb.ReservationStatusID NOT IN (5, 6) "
-            "AND ra.VenueID IS rb.VenueID AND ra.ReservationDate <= rb.ReservationToDate AND "
+            "AND ra.ReservationDate <= rb.ReservationToDate AND "
             "rb.ReservationDate <= ra.ReservationToDate"))
         .toInt();
 }

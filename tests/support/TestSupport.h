@@ -161,6 +161,8 @@ qint64 addCustomer(Database& db, const QString& first, const QString& last,
 qint64 addReservation(Database& db, const QDateTime& start, const QDateTime& end, int status,
                       qint64 venueId = 1, qint64 customerId = 1, int covers = 2);
 void assignTable(Database& db, qint64 reservationId, qint64 tableId);
+// The assignment as a book from before the guards holds it, clash or not, on either engine.
+void assignTableUnguarded(Database& db, qint64 reservationId, qint64 tableId);
 void setPeriods(Database& db, const QTime& endBreakfast, const QTime& endLunch);
 // A trigger that refuses the event ("BEFORE DELETE", "BEFORE UPDATE OF col") on the table, on
 // either engine: the failing write a test needs.
@@ -169,8 +171,9 @@ void refuseWrites(Database& db, const QString& name, const QString& event, const
 
 namespace Check
 {
-// Pairs of live reservations (neither cancelled nor departed) of one venue holding one table
-// over stays that touch or overlap; written apart from the program's own conflict test.
+// Pairs of live reservations (neither cancelled nor departed) holding one table over stays
+// that touch or overlap, whatever venues they name; written apart from the program's own
+// conflict test.
 int doubleBookings(const Database& db);
 } // namespace Check
 

@@ -59,8 +59,8 @@ QString sortKeyForColumn(int column)
 QVector<Candidate> candidates(const Database& db, const Request& request)
 {
     QVariantList binds;
-    const QString booked = Availability::conflictCondition(request.reservationId, request.venueId,
-                                                           request.stay, binds);
+    const QString booked =
+        Availability::conflictCondition(request.reservationId, request.stay, binds);
     binds << request.reservationId << request.venueId;
     const QString applies =
         TableBlocks::appliesCondition(QStringLiteral("tb"), request.date, request.period, binds);

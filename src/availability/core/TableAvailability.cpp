@@ -12,8 +12,7 @@ Stay proposedStay(const QDate& date, const QTime& slot, int minutes)
     return {MealPeriods::stayStart(date, slot), MealPeriods::stayEnd(date, slot, minutes)};
 }
 
-QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay,
-                          QVariantList& binds)
+QString conflictCondition(qint64 reservationId, const Stay& stay, QVariantList& binds)
 {
     const QString s = toDbDateTime(stay.start);
     const QString e = toDbDateTime(stay.end);
@@ -21,15 +20,16 @@ QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay
     // overlaps the stay starts no earlier than the stay's start less the longest stay in the
     // book, and no later than its end plus the most an end lies before its start (both read
     // from an indexed expression). The clauses after them are the rule itself, every bound
-    // inclusive.
-    binds << s << e << reservationId << venueId << s << s << e << e << s << e;
+    // inclusive. A table stands in one venue, so any reservation holding it counts, whatever
+    // venue it names.
+    binds << s << e << reservationId << s << s << e << e << s << e;
     return QStringLiteral(
         "r.ReservationDate BETWEEN datetime(julianday(?) - max(0, ifnull((SELECT "
         "max(julianday(ReservationToDate) - julianday(ReservationDate)) FROM Reservation), 0)) "
         "- 0.0001) AND datetime(julianday(?) + max(0, -ifnull((SELECT "
         "min(julianday(ReservationToDate) - julianday(ReservationDate)) FROM Reservation), 0)) "
         "+ 0.0001) "
-        "AND r.ID <> ? AND r.VenueID = ? "
+        "AND r.ID <> ? "
         "AND r.ReservationStatusID <> 5 AND r.ReservationStatusID <> 6 "
         "AND ((? >= r.ReservationDate AND ? <= r.ReservationToDate) "
         "OR (? >= r.ReservationDate AND ? <= r.ReservationToDate) "
@@ -37,12 +37,12 @@ QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay
 }
 
 bool IsTableAvailable(const Database& db, qint64 reservationId, qint64 tableId, const Stay& stay,
-                      qint64 venueId, QString* result)
+                      qint64 /*venueId*/, QString* result)
 {
     // "+" keeps the planner on the start index: a slot's few reservations are fewer than a
     // table's whole history.
     QVariantList binds{tableId};
-    const QString condition = conflictCondition(reservationId, venueId, stay, binds);
+    const QString condition = conflictCondition(reservationId, stay, binds);
     const QVariant hit =
         db.scalar(QStringLiteral("SELECT r.ID FROM Reservation r JOIN ReservationTable rt "
                                  "ON rt.ReservationID = r.ID WHERE +rt.TableID = ? AND ") +
@@ -54,11 +54,10 @@ bool IsTableAvailable(const Database& db, qint64 reservationId, qint64 tableId, 
     return free;
 }
 
-QSet<qint64> bookedTables(const Database& db, qint64 reservationId, qint64 venueId,
-                          const Stay& stay)
+QSet<qint64> bookedTables(const Database& db, qint64 reservationId, const Stay& stay)
 {
     QVariantList binds;
-    const QString condition = conflictCondition(reservationId, venueId, stay, binds);
+    const QString condition = conflictCondition(reservationId, stay, binds);
     QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT rt.TableID FROM Reservation r JOIN "
                                           "ReservationTable rt ON rt.ReservationID = r.ID WHERE ") +
                                condition,
@@ -71,10 +70,8 @@ QSet<qint64> bookedTables(const Database& db, qint64 reservationId, qint64 venue
 
 QVector<Clash> clashesOfHeldTables(const Database& db, qint64 reservationId, const Stay& stay)
 {
-    const QVariant venue =
-        db.scalar(QStringLiteral("SELECT VenueID FROM Reservation WHERE ID = ?"), {reservationId});
     QVariantList binds{reservationId};
-    const QString condition = conflictCondition(reservationId, venue.toLongLong(), stay, binds);
+    const QString condition = conflictCondition(reservationId, stay, binds);
     QSqlQuery q = db.query(
         QStringLiteral("SELECT t.ID, t.Name, r.ID, c.Salutation, c.FirstName, c.LastName, "
                        "c.BusinessName, r.ReservationDate, r.ReservationToDate FROM Reservation r "

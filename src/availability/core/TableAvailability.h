@@ -8,8 +8,9 @@
 #include <QString>
 #include <QVector>
 
-// The double-booking guard: a table is free for a stay when no other live reservation of the
-// same venue holds it for a span that touches or overlaps the stay.
+// The double-booking guard: a table is free for a stay when no other live reservation holds it
+// for a span that touches or overlaps the stay. A table stands in one venue: a reservation that
+// names another venue and holds it still holds it.
 namespace Availability
 {
 
@@ -27,18 +28,17 @@ Stay proposedStay(const QDate& date, const QTime& slot, int minutes);
 
 // True when the table is free. Cancelled and departed reservations hold no table; the
 // reservation being booked never conflicts with its own assignments. `result` gets
-// "Available" or "Booked".
+// "Available" or "Booked". The venue is the reservation's; the table's clashes do not depend on
+// it.
 bool IsTableAvailable(const Database& db, qint64 reservationId, qint64 tableId, const Stay& stay,
                       qint64 venueId, QString* result = nullptr);
 
-// Every table of the venue that IsTableAvailable would call booked, in one statement.
-QSet<qint64> bookedTables(const Database& db, qint64 reservationId, qint64 venueId,
-                          const Stay& stay);
+// Every table that IsTableAvailable would call booked, in one statement.
+QSet<qint64> bookedTables(const Database& db, qint64 reservationId, const Stay& stay);
 
 // The conflict condition over `Reservation r` joined to `ReservationTable rt`, for statements
 // that test many tables at once; appends its values to binds in order.
-QString conflictCondition(qint64 reservationId, qint64 venueId, const Stay& stay,
-                          QVariantList& binds);
+QString conflictCondition(qint64 reservationId, const Stay& stay, QVariantList& binds);
 
 // A table the reservation would share with another live reservation.
 struct Clash {
@@ -50,7 +50,7 @@ struct Clash {
     QDateTime end;
 };
 
-// The tables the reservation holds that another live reservation of its venue holds over a
+// The tables the reservation holds that another live reservation holds over a
 // span clashing with the stay, by table name; empty when the stay is free on all of them.
 QVector<Clash> clashesOfHeldTables(const Database& db, qint64 reservationId, const Stay& stay);
 

@@ -582,6 +582,10 @@ void Database::insertFirstRows()
 void Database::fail(const QSqlQuery& q, const QString& sql) const
 {
     const QSqlError e = q.lastError();
+    // The server's exclusion constraint refuses a double booking in its own words; the
+    // windows know the guards' refusal, which the triggers raise on either engine.
+    if (e.nativeErrorCode() == QLatin1String("23P01"))
+        throw DbError(DoubleBookingRefusal, errorNumber(e), sql.left(200), e.nativeErrorCode());
     throw DbError(e.text().isEmpty() ? QStringLiteral("Database error") : e.text(), errorNumber(e),
                   sql.left(200), e.nativeErrorCode());
 }

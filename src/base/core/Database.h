@@ -60,7 +60,7 @@ public:
         UnreadableConnection
     };
 
-    static constexpr int SchemaVersion = 6;
+    static constexpr int SchemaVersion = 7;
     static QString fileName() { return QStringLiteral("db.mdb"); }
     // The reason in plain words, one sentence.
     static QString refusalText(Refusal refusal);

@@ -168,8 +168,8 @@ QStringList upgradeStatements(int version, Engine engine)
                        << QStringLiteral("CREATE INDEX %1 ON Customer (%2)")
                               .arg(QLatin1String(index), QLatin1String(key));
     }
-    if (version == 3)
-        statements << bookingGuardStatements(engine);
+    // Version 3 brought the first guards against double booking; version 7 replaces them, so
+    // a new book takes them from there alone.
     // The floor plan's picture is kept in the book beside its file name.
     if (version == 4)
         statements << QStringLiteral("ALTER TABLE visuallayoutsettings ADD COLUMN picture BLOB");
@@ -188,6 +188,10 @@ QStringList upgradeStatements(int version, Engine engine)
     }
     if (version == 6 && server)
         statements << SqlDialect::serverNameSearch();
+    // A clash is a clash of the table, whatever the venues; on the server the rule is a
+    // constraint that holds under every isolation level.
+    if (version == 7)
+        statements << bookingGuardStatements(engine);
     if (version == 6 && !server) {
         statements
             << QStringLiteral(
@@ -343,36 +347,25 @@ namespace
 
 // The clash of a proposed stay (two SQL expressions) with reservation r, every bound inclusive:
 // r's span holds the start or the end, or the stay holds r's whole span.
-QString clashWith(const QString& start, const QString& end)
+QString clashWith(const QString& r, const QString& start, const QString& end)
 {
-    return QStringLiteral("((%1 >= r.ReservationDate AND %1 <= r.ReservationToDate) "
-                          "OR (%2 >= r.ReservationDate AND %2 <= r.ReservationToDate) "
-                          "OR (r.ReservationDate >= %1 AND r.ReservationToDate <= %2))")
-        .arg(start, end);
+    return QStringLiteral("((%2 >= %1.ReservationDate AND %2 <= %1.ReservationToDate) "
+                          "OR (%3 >= %1.ReservationDate AND %3 <= %1.ReservationToDate) "
+                          "OR (%1.ReservationDate >= %2 AND %1.ReservationToDate <= %3))")
+        .arg(r, start, end);
 }
 
 // Narrows r to the start index: a clashing reservation starts no earlier than the stay less
 // the longest stay in the book (read from the length index).
-QString nearStarts(const QString& start, const QString& end)
+QString nearStarts(const QString& r, const QString& start, const QString& end)
 {
     return QStringLiteral(
-               "r.ReservationDate BETWEEN datetime(julianday(min(%1, %2)) - max(0, ifnull(("
+               "%1.ReservationDate BETWEEN datetime(julianday(min(%2, %3)) - max(0, ifnull(("
                "SELECT max(julianday(ReservationToDate) - julianday(ReservationDate)) FROM "
-               "Reservation), 0)) - 0.0001) AND datetime(julianday(max(%1, %2)) + max(0, "
+               "Reservation), 0)) - 0.0001) AND datetime(julianday(max(%2, %3)) + max(0, "
                "-ifnull((SELECT min(julianday(ReservationToDate) - julianday(ReservationDate)) "
                "FROM Reservation), 0)) + 0.0001)")
-        .arg(start, end);
-}
-
-// Another live reservation r of the venue holding the table over a clashing span.
-QString heldElsewhere(const QString& table, const QString& id, const QString& venue,
-                      const QString& start, const QString& end)
-{
-    return nearStarts(start, end) +
-           QStringLiteral(" AND r.ID <> %1 AND r.VenueID IS %2 AND r.ReservationStatusID NOT IN "
-                          "(5, 6) AND rt.ReservationID = r.ID AND +rt.TableID = %3 AND ")
-               .arg(id, venue, table) +
-           clashWith(start, end);
+        .arg(r, start, end);
 }
 
 QString refusal()
@@ -390,48 +383,69 @@ QString assignmentGuard(const QString& name, const QString& event)
                           "(5, 6) AND ")
                .arg(name, event) +
            heldElsewhere(QStringLiteral("NEW.TableID"), QStringLiteral("n.ID"),
-                         QStringLiteral("n.VenueID"), QStringLiteral("n.ReservationDate"),
+                         QStringLiteral("n.ReservationDate"),
                          QStringLiteral("n.ReservationToDate")) +
            QStringLiteral(")") + refusal();
 }
 
+// The tables the reservation NEW holds (rows of ReservationTable own) tested against every
+// other live reservation.
+QString ownTablesHeldElsewhere()
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM ReservationTable own, Reservation r, "
+                          "ReservationTable rt WHERE own.ReservationID = NEW.ID AND ") +
+           heldElsewhere(QStringLiteral("own.TableID"), QStringLiteral("NEW.ID"),
+                         QStringLiteral("NEW.ReservationDate"),
+                         QStringLiteral("NEW.ReservationToDate")) +
+           QStringLiteral(")");
+}
+
 } // namespace
+
+QString heldElsewhere(const QString& table, const QString& id, const QString& start,
+                      const QString& end, const QString& r, const QString& rt)
+{
+    return nearStarts(r, start, end) +
+           QStringLiteral(" AND %1.ID <> %3 AND %1.ReservationStatusID NOT IN (5, 6) AND "
+                          "%2.ReservationID = %1.ID AND +%2.TableID = %4 AND ")
+               .arg(r, rt, id, table) +
+           clashWith(r, start, end);
+}
 
 QStringList bookingGuardNames()
 {
     return {QStringLiteral("GuardTableAdded"), QStringLiteral("GuardTableChanged"),
-            QStringLiteral("GuardStayChanged")};
+            QStringLiteral("GuardStayChanged"), QStringLiteral("GuardReservationAdded")};
 }
 
 QStringList bookingGuardStatements(Engine engine)
 {
     const QStringList names = bookingGuardNames();
     if (engine == Engine::Postgres)
-        return SqlDialect::serverBookingGuards(
-            names,
-            heldElsewhere(QStringLiteral("NEW.TableID"), QStringLiteral("n.ID"),
-                          QStringLiteral("n.VenueID"), QStringLiteral("n.ReservationDate"),
-                          QStringLiteral("n.ReservationToDate")),
-            heldElsewhere(QStringLiteral("own.TableID"), QStringLiteral("NEW.ID"),
-                          QStringLiteral("NEW.VenueID"), QStringLiteral("NEW.ReservationDate"),
-                          QStringLiteral("NEW.ReservationToDate")),
-            DoubleBookingRefusal);
-    // A reservation's holdings change only when its times or venue move, or when it comes
-    // back to a live status; a change between live statuses is not tested again.
+        return SqlDialect::serverBookingGuards(names, DoubleBookingRefusal);
+    QStringList statements;
+    for (const QString& name : names)
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name);
+    // A reservation's holdings change only when its times or id move, or when it comes back
+    // to a live status; a change between live statuses is not tested again, so a clash the
+    // book held before the guards stays as it was until someone moves it.
     const QString stay =
-        QStringLiteral(
-            "CREATE TRIGGER %1 BEFORE UPDATE OF ReservationDate, ReservationToDate, "
-            "ReservationStatusID, VenueID ON Reservation FOR EACH ROW WHEN "
-            "NEW.ReservationStatusID NOT IN (5, 6) AND (OLD.ReservationStatusID IN (5, 6) OR "
-            "NEW.ReservationDate IS NOT OLD.ReservationDate OR NEW.ReservationToDate IS NOT "
-            "OLD.ReservationToDate OR NEW.VenueID IS NOT OLD.VenueID) AND EXISTS (SELECT 1 FROM "
-            "ReservationTable own, Reservation r, ReservationTable rt WHERE own.ReservationID = "
-            "NEW.ID AND ")
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF ID, ReservationDate, "
+                       "ReservationToDate, ReservationStatusID ON Reservation FOR EACH ROW WHEN "
+                       "NEW.ReservationStatusID NOT IN (5, 6) AND (OLD.ReservationStatusID IN "
+                       "(5, 6) OR NEW.ReservationDate IS NOT OLD.ReservationDate OR "
+                       "NEW.ReservationToDate IS NOT OLD.ReservationToDate OR NEW.ID IS NOT "
+                       "OLD.ID) AND ")
             .arg(names[2]) +
-        heldElsewhere(QStringLiteral("own.TableID"), QStringLiteral("NEW.ID"),
-                      QStringLiteral("NEW.VenueID"), QStringLiteral("NEW.ReservationDate"),
-                      QStringLiteral("NEW.ReservationToDate")) +
-        QStringLiteral(")") + refusal();
-    return {assignmentGuard(names[0], QStringLiteral("INSERT")),
-            assignmentGuard(names[1], QStringLiteral("UPDATE OF ReservationID, TableID")), stay};
+        ownTablesHeldElsewhere() + refusal();
+    // A reservation written whole (a replace, or an insert under an id that rows of
+    // ReservationTable already name) arrives holding those tables.
+    const QString added = QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON Reservation FOR EACH "
+                                         "ROW WHEN NEW.ReservationStatusID NOT IN (5, 6) AND ")
+                              .arg(names[3]) +
+                          ownTablesHeldElsewhere() + refusal();
+    statements << assignmentGuard(names[0], QStringLiteral("INSERT"))
+               << assignmentGuard(names[1], QStringLiteral("UPDATE OF ReservationID, TableID"))
+               << stay << added;
+    return statements;
 }

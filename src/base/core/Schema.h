@@ -32,11 +32,19 @@ FieldList withCustomerSortKeys(FieldList fields);
 // row another tool added); customers whose keys are there are left as they are.
 void fillCustomerSortKeys(const Database& db);
 
-// The guards against double booking: triggers that refuse, in the writing statement's own
-// transaction, any write that would leave two live reservations (neither cancelled nor
-// departed) of one venue holding one table over stays that touch or overlap.
+// The guards against double booking: in the writing statement's own transaction, they refuse
+// any write that would leave two live reservations (neither cancelled nor departed) holding one
+// table over stays that touch or overlap. On the book file they are triggers; on the server an
+// exclusion constraint over each table assignment and the stay it carries, kept by triggers.
+// A clash the book held before them is kept, and no new one can be added.
 QStringList bookingGuardStatements(Engine engine = Engine::Sqlite);
 QStringList bookingGuardNames();
+// Another live reservation than `id`, over `Reservation <r>` joined to `ReservationTable <rt>`,
+// holds `table` over a span that clashes with the stay from `start` to `end`; the arguments
+// are SQL expressions.
+QString heldElsewhere(const QString& table, const QString& id, const QString& start,
+                      const QString& end, const QString& r = QStringLiteral("r"),
+                      const QString& rt = QStringLiteral("rt"));
 // The refusal text the guards raise.
 inline const QString DoubleBookingRefusal =
     QStringLiteral("The table is already booked for that time; nothing was changed.");

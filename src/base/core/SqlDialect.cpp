@@ -217,48 +217,99 @@ QStringList serverChangeNotices()
     return out;
 }
 
-QStringList serverBookingGuards(const QStringList& names, const QString& assignment,
-                                const QString& stay, const QString& refusal)
+QStringList serverBookingGuards(const QStringList& names, const QString& refusal)
 {
     QString text = refusal;
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
     const QString raise = QStringLiteral("RAISE EXCEPTION '%1' USING ERRCODE = 'P0001';").arg(text);
-    // Advisory locks keyed by table id, in one space of keys of the program's own.
-    const QString assign =
-        QStringLiteral(
-            "CREATE FUNCTION guard_table_assignment() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
-            "IF EXISTS (SELECT 1 FROM reservation n WHERE n.id = NEW.reservationid AND "
-            "n.reservationstatusid NOT IN (5, 6)) THEN PERFORM pg_advisory_xact_lock(1146, "
-            "NEW.tableid); IF EXISTS (SELECT 1 FROM reservation n, reservation r, "
-            "reservationtable rt WHERE n.id = NEW.reservationid AND n.reservationstatusid NOT "
-            "IN (5, 6) AND %1) THEN %2 END IF; END IF; RETURN NEW; END$$")
-            .arg(statement(Engine::Postgres, assignment), raise);
-    const QString moved =
-        QStringLiteral(
-            "CREATE FUNCTION guard_stay_change() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
-            "IF NEW.reservationstatusid NOT IN (5, 6) AND (OLD.reservationstatusid IN (5, 6) OR "
-            "NEW.reservationdate IS DISTINCT FROM OLD.reservationdate OR "
-            "NEW.reservationtodate IS DISTINCT FROM OLD.reservationtodate OR NEW.venueid IS "
-            "DISTINCT FROM OLD.venueid) THEN PERFORM pg_advisory_xact_lock(1146, h.tableid) "
-            "FROM (SELECT DISTINCT tableid FROM reservationtable WHERE reservationid = NEW.id "
-            "ORDER BY tableid) h; IF EXISTS (SELECT 1 FROM reservationtable own, reservation r, "
-            "reservationtable rt WHERE own.reservationid = NEW.id AND %1) THEN %2 END IF; END "
-            "IF; RETURN NEW; END$$")
-            .arg(statement(Engine::Postgres, stay), raise);
+    const QString addedTrigger = names[0].toLower();
+    const QString changedTrigger = names[1].toLower();
+    const QString stayTrigger = names[2].toLower();
     return {
-        assign,
-        moved,
+        // The first guards: advisory locks and a test of committed rows, which a writer in
+        // the middle of another's transaction could pass.
+        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON reservationtable").arg(addedTrigger),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON reservationtable").arg(changedTrigger),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1 ON reservation").arg(stayTrigger),
+        QStringLiteral("DROP FUNCTION IF EXISTS guard_table_assignment()"),
+        QStringLiteral("DROP FUNCTION IF EXISTS guard_stay_change()"),
+        QStringLiteral("CREATE EXTENSION IF NOT EXISTS btree_gist"),
+        // The span a reservation holds its tables over, bounds included, so that stays that
+        // touch clash; none for a cancelled or departed one, nor for times it cannot read.
+        QStringLiteral(
+            "CREATE FUNCTION orlenza_stay(integer, text, text) RETURNS tsrange LANGUAGE plpgsql "
+            "STABLE STRICT AS $$DECLARE a timestamp; b timestamp; BEGIN IF $1 IN (5, 6) THEN "
+            "RETURN NULL; END IF; a := $2::timestamp; b := $3::timestamp; RETURN "
+            "tsrange(least(a, b), greatest(a, b), '[]'); EXCEPTION WHEN data_exception THEN "
+            "RETURN NULL; END$$"),
+        QStringLiteral("ALTER TABLE reservationtable ADD COLUMN stay tsrange"),
+        // A clash the book held before the constraint: kept out of it, and tested by the
+        // triggers instead, until its reservation's stay or table moves.
+        QStringLiteral(
+            "ALTER TABLE reservationtable ADD COLUMN clashkept boolean NOT NULL DEFAULT false"),
+        serverHeldStays(),
+        // Judged at the end of each statement, so that one that moves several stays at once
+        // (or marks the kept clashes) is judged on where it leaves them.
+        QStringLiteral("ALTER TABLE reservationtable ADD CONSTRAINT reservationtablenoclash "
+                       "EXCLUDE USING gist (tableid WITH =, reservationid WITH <>, stay WITH &&) "
+                       "WHERE (NOT clashkept) DEFERRABLE INITIALLY IMMEDIATE"),
+        QStringLiteral("CREATE INDEX reservationtablekept ON reservationtable (tableid) WHERE "
+                       "clashkept"),
+        // An assignment carries its reservation's stay. Taking it writes the reservation's row:
+        // a change of that stay by another transaction then meets this one on the row, and
+        // one of them waits for the other's commit or fails, at any isolation level, instead
+        // of either passing on an old copy of the other. The lock on the table (an advisory
+        // lock in a space of keys of the program's own) queues writers of one table, which
+        // take tables in ascending order, so that two of them inserting clashing rows at once
+        // wait for each other instead of deadlocking in the constraint's test.
+        QStringLiteral(
+            "CREATE FUNCTION orlenza_hold_table() RETURNS trigger LANGUAGE plpgsql AS $$DECLARE "
+            "held tsrange; BEGIN PERFORM pg_advisory_xact_lock(1146, NEW.tableid); "
+            "IF TG_OP = 'INSERT' OR NEW.reservationid IS DISTINCT FROM "
+            "OLD.reservationid OR NEW.tableid IS DISTINCT FROM OLD.tableid THEN UPDATE "
+            "reservation SET id = id WHERE id = NEW.reservationid RETURNING "
+            "orlenza_stay(reservationstatusid, reservationdate, reservationtodate) INTO held; "
+            "NEW.clashkept := false; ELSE SELECT orlenza_stay(reservationstatusid, "
+            "reservationdate, reservationtodate) INTO held FROM reservation WHERE id = "
+            "NEW.reservationid; NEW.clashkept := OLD.clashkept AND held IS NOT DISTINCT FROM "
+            "OLD.stay; END IF; NEW.stay := held; IF held IS NOT NULL AND NOT NEW.clashkept AND "
+            "EXISTS (SELECT 1 FROM reservationtable k WHERE k.clashkept AND k.tableid = "
+            "NEW.tableid AND k.reservationid <> NEW.reservationid AND k.stay && held) THEN %1 "
+            "END IF; RETURN NEW; END$$")
+            .arg(raise),
         QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON reservationtable FOR EACH ROW "
-                       "EXECUTE FUNCTION guard_table_assignment()")
-            .arg(names[0].toLower()),
-        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF reservationid, tableid ON "
-                       "reservationtable FOR EACH ROW EXECUTE FUNCTION guard_table_assignment()")
-            .arg(names[1].toLower()),
-        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF reservationdate, reservationtodate, "
-                       "reservationstatusid, venueid ON reservation FOR EACH ROW EXECUTE "
-                       "FUNCTION guard_stay_change()")
-            .arg(names[2].toLower()),
+                       "EXECUTE FUNCTION orlenza_hold_table()")
+            .arg(addedTrigger),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON reservationtable FOR EACH ROW "
+                       "EXECUTE FUNCTION orlenza_hold_table()")
+            .arg(changedTrigger),
+        // After the row is written, so that the assignments read the reservation's new stay.
+        QStringLiteral(
+            "CREATE FUNCTION orlenza_move_stay() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "UPDATE reservationtable SET stay = orlenza_stay(NEW.reservationstatusid, "
+            "NEW.reservationdate, NEW.reservationtodate) WHERE reservationid = NEW.id AND stay "
+            "IS DISTINCT FROM orlenza_stay(NEW.reservationstatusid, NEW.reservationdate, "
+            "NEW.reservationtodate); RETURN NULL; END$$"),
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF reservationdate, reservationtodate, "
+                       "reservationstatusid ON reservation FOR EACH ROW EXECUTE FUNCTION "
+                       "orlenza_move_stay()")
+            .arg(stayTrigger),
     };
+}
+
+QString serverHeldStays()
+{
+    // Each table's assignments in order of their start: one that starts before an earlier
+    // one has ended clashes with it and is kept out of the constraint, so that the rows left
+    // in never clash with each other.
+    return QStringLiteral(
+        "UPDATE reservationtable rt SET stay = h.stay, clashkept = h.kept FROM (SELECT id, "
+        "stay, coalesce(lower(stay) <= max(upper(stay)) OVER (PARTITION BY tableid ORDER BY "
+        "lower(stay), id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), false) AS kept "
+        "FROM (SELECT t.id, t.tableid, orlenza_stay(r.reservationstatusid, r.reservationdate, "
+        "r.reservationtodate) AS stay FROM reservationtable t JOIN reservation r ON r.id = "
+        "t.reservationid) s) h WHERE h.id = rt.id AND (rt.stay IS DISTINCT FROM h.stay OR "
+        "rt.clashkept <> h.kept)");
 }
 
 QStringList serverNameSearch()

@@ -27,12 +27,15 @@ QStringList serverFoundation();
 // Triggers that send a change notice when reservations, their tables or customers change.
 QStringList serverChangeNotices();
 
-// The booking guards as server triggers. Each first takes a lock on every table it is about
-// to test, held to the end of the transaction, so two terminals assigning the same table at
-// the same moment are tested one after the other. assignment and stay are the conditions
-// (the bodies of EXISTS) for a row of ReservationTable and for a changed reservation.
-QStringList serverBookingGuards(const QStringList& names, const QString& assignment,
-                                const QString& stay, const QString& refusal);
+// The booking guards on the server: the first guards' triggers dropped, then an exclusion
+// constraint over each table assignment and the stay it carries, which triggers keep equal to
+// its reservation's. refusal is the text the triggers raise.
+QStringList serverBookingGuards(const QStringList& names, const QString& refusal);
+
+// Gives every table assignment its reservation's stay, keeping out of the constraint the
+// assignments that clash with an earlier one; for rows written with the triggers off (a
+// copied book, generated rows).
+QString serverHeldStays();
 
 // The name search's index on the server: trigram indexes of the folded names.
 QStringList serverNameSearch();

@@ -79,10 +79,9 @@ QVector<Outline> readOutlines(const Database& db)
 QVector<TableEntry> tableEntries(const Database& db, qint64 reservationId, qint64 venueId,
                                  const Availability::Stay& stay)
 {
-    // A table of another venue is never free for this reservation: its own venue's bookings
-    // are not tested against the stay.
+    // A table of another venue is never free for this reservation.
     QVariantList binds;
-    const QString booked = Availability::conflictCondition(reservationId, venueId, stay, binds);
+    const QString booked = Availability::conflictCondition(reservationId, stay, binds);
     binds << venueId << reservationId;
     QSqlQuery q = db.query(
         QStringLiteral("WITH booked(TableID) AS (SELECT rt.TableID FROM Reservation r JOIN "

@@ -110,12 +110,30 @@ void removeFirstRows(const Database& server, const QVector<Table>& tables)
         server.execute(QStringLiteral("DELETE FROM [%1]").arg(it->name));
 }
 
+// The table's columns that the local book has too: what only the server keeps (the stay an
+// assignment carries) it derives once the rows are in.
+QStringList sharedColumns(const Database& local, const Table& table)
+{
+    QSet<QString> here;
+    QSqlQuery q =
+        local.query(QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"), {table.name});
+    while (q.next())
+        here.insert(q.value(0).toString());
+    QStringList shared;
+    for (const QString& column : table.columns) {
+        if (here.contains(column.toLower()))
+            shared << column;
+    }
+    return shared;
+}
+
 // Streams the local rows and writes them a batch at a time.
 void copyRows(const Database& local, const Database& server, const Table& table,
               const std::function<void()>& betweenBatches)
 {
-    const QString columns = bracketed(table.columns);
-    const int width = static_cast<int>(table.columns.size());
+    const QStringList shared = sharedColumns(local, table);
+    const QString columns = bracketed(shared);
+    const int width = static_cast<int>(shared.size());
     const int perStatement = std::max(1, ValuesPerStatement / width);
     const QString row = QLatin1Char('(') +
                         QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) +
@@ -178,6 +196,8 @@ void copyTables(const Database& local, const Database& server, const QVector<Tab
     }
     for (const QString& statement : SqlDialect::serverSequenceResets(tablesWithIds()))
         server.execute(statement);
+    // A clash the local book held is copied and kept; the constraint judges what comes after.
+    server.execute(SqlDialect::serverHeldStays());
     setTriggers(server, tables, true);
 }
 

@@ -1,6 +1,7 @@
 #include "reservations/core/DayView.h"
 
 #include "base/core/MealPeriods.h"
+#include "base/core/Schema.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
 
@@ -147,14 +148,19 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
             "r.SpecialOccassionID, o.ID, o.Name, v.ID, v.Name, "
             "(SELECT group_concat(Name, ', ') FROM (SELECT t.Name AS Name "
             "FROM ReservationTable rt JOIN [table] t ON t.ID = rt.TableID "
-            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held) "
+            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held), "
+            "r.ReservationStatusID NOT IN (5, 6) AND EXISTS (SELECT 1 FROM ReservationTable own, "
+            "Reservation o, ReservationTable ot WHERE own.ReservationID = r.ID AND %2) "
             "FROM Reservation r "
             "JOIN Customer c ON c.ID = r.CustomerID "
             "JOIN ReservationStatus s ON s.ID = r.ReservationStatusID "
             "LEFT JOIN specialoccassion o ON o.ID = r.SpecialOccassionID "
             "LEFT JOIN Venue v ON v.ID = r.VenueID "
             "WHERE %1 ORDER BY r.ReservationDate, r.ID")
-            .arg(where.sql),
+            .arg(where.sql, heldElsewhere(QStringLiteral("own.TableID"), QStringLiteral("r.ID"),
+                                          QStringLiteral("r.ReservationDate"),
+                                          QStringLiteral("r.ReservationToDate"),
+                                          QStringLiteral("o"), QStringLiteral("ot"))),
         where.binds);
     listing.rows.reserve(listing.count);
     ClockTexts clock(locale);
@@ -178,6 +184,7 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
                      NullToText(q.value(15)),
                      statusText(NullToText(q.value(9))),
                      NullToText(q.value(8))};
+        row.doubleBooked = q.value(16).toBool();
         listing.rows.push_back(std::move(row));
     }
     return listing;

@@ -32,6 +32,9 @@ struct Row {
     qint64 id = 0;
     // Time, name, covers, tables, status, preferences.
     QStringList cells;
+    // Another live reservation holds one of its tables over a clashing stay: a clash the book
+    // held before its guards, which the staff must see to settle.
+    bool doubleBooked = false;
 };
 
 struct Listing {

@@ -55,6 +55,9 @@ private:
 };
 
 constexpr int TwoLineRowTwips = 600;
+constexpr int TablesColumn = 3;
+const QString DoubleBookedMark = QStringLiteral("Double booked");
+const QColor DoubleBookedRow(255, 199, 206);
 
 QVector<GridModel::Row> gridRows(const DayView::Listing& listing)
 {
@@ -70,13 +73,22 @@ QVector<GridModel::Row> gridRows(const DayView::Listing& listing)
         // their rows stay empty at the end.
         const int total = std::max<int>(listing.count, listing.rows.size());
         rows.reserve(total);
-        for (const DayView::Row& r : listing.rows)
-            rows << GridModel::Row{r.cells, r.id, {}, {}};
+        for (const DayView::Row& r : listing.rows) {
+            GridModel::Row row{r.cells, r.id, {}, {}};
+            // Said in words as well as colour, for those who cannot tell the colour.
+            if (r.doubleBooked)
+                row.cells[TablesColumn] += QStringLiteral("\r\n") + DoubleBookedMark;
+            rows << row;
+        }
         while (rows.size() < total)
             rows << GridModel::Row{QStringList(DayView::Columns, QString()), 0, {}, {}};
     }
     for (int i = 0; i < rows.size(); ++i)
         rows[i].background = (i % 2 == 0) ? Colours::OddRow : Colours::EvenRow;
+    for (int i = 0; i < listing.rows.size(); ++i) {
+        if (listing.rows[i].doubleBooked)
+            rows[i].background = DoubleBookedRow;
+    }
     return rows;
 }
 
