@@ -247,7 +247,8 @@ void TestDayView::statementsDoNotGrowWithRows()
     const DayView::Listing listing = load(MealPeriods::AllDay, -1, true, true);
     QCOMPARE(listing.rows.size(), 64);
     QCOMPARE(db.statementCount(), few);
-    QVERIFY(db.statementCount() <= 3);
+    // The settings, the counts, the rows and the double bookings among them.
+    QVERIFY(db.statementCount() <= 4);
 }
 
 void TestDayView::reservedTableListInAssignmentOrder()

@@ -38,6 +38,7 @@ private slots:
     void spinnerStepsTheDate();
     void emptyDay();
     void alternatingRowColours();
+    void doubleBookingIsMarked();
     void requestedRowIsSelected();
     void venueChangeWaitsForLoading();
     void occasionFollowsTheSetting();
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<frmMain> m_window;
     DayViewPanel* m_day = nullptr;
     qint64 m_johnDinner = 0;
+    qint64 m_acmeDinner = 0;
+    qint64 m_t1 = 0;
     qint64 m_terrace = 0;
 };
 
@@ -65,13 +68,14 @@ void TestDayViewPanel::init()
     const qint64 acme = Fixture::addCustomer(db, QString(), QString());
     db.execute(QStringLiteral("UPDATE Customer SET BusinessName = ? WHERE ID = ?"),
                {QStringLiteral("Acme Ltd"), acme});
-    const qint64 t1 = Fixture::addTable(db, QStringLiteral("T1"), 4, 1);
+    m_t1 = Fixture::addTable(db, QStringLiteral("T1"), 4, 1);
+    const qint64 t1 = m_t1;
     const qint64 t2 = Fixture::addTable(db, QStringLiteral("T2"), 4, 1);
 
     m_johnDinner = Fixture::addReservation(db, at(19, 0), at(21, 0), 2, 1, john, 4);
     Fixture::assignTable(db, m_johnDinner, t1);
     Fixture::assignTable(db, m_johnDinner, t2);
-    Fixture::addReservation(db, at(20, 0), at(22, 0), 7, m_terrace, acme, 6);
+    m_acmeDinner = Fixture::addReservation(db, at(20, 0), at(22, 0), 7, m_terrace, acme, 6);
     const qint64 cancelled = Fixture::addReservation(db, at(20, 30), at(22, 0), 5, 1, john, 2);
     Fixture::assignTable(db, cancelled, t2);
     Fixture::addReservation(db, at(11, 0), at(12, 0), 4, m_terrace, 1, 2);
@@ -203,6 +207,22 @@ void TestDayViewPanel::alternatingRowColours()
     }
 }
 
+// A double booking the book held from before its guards: both rows say so, in words and red.
+void TestDayViewPanel::doubleBookingIsMarked()
+{
+    Fixture::assignTableUnguarded(m_ts->db(), m_acmeDinner, m_t1);
+    selectEntry(m_day->cboVenue, QStringLiteral("All Venues"));
+    m_day->chkShowCancelled->click();
+    GridModel* model = m_day->g->gridModel();
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(m_day->g->cellText(1, 3), QStringLiteral("T1, T2\r\nDouble booked"));
+    QCOMPARE(m_day->g->cellText(2, 3), QStringLiteral("T1\r\nDouble booked"));
+    QVERIFY(!m_day->g->cellText(3, 3).contains(QLatin1String("Double booked")));
+    QCOMPARE(model->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 199, 206));
+    QCOMPARE(model->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 199, 206));
+    QCOMPARE(model->index(2, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(207, 218, 229));
+}
+
 void TestDayViewPanel::requestedRowIsSelected()
 {
     selectEntry(m_day->cboVenue, QStringLiteral("All Venues"));
@@ -244,7 +264,7 @@ void TestDayViewPanel::refreshRunsAFixedNumberOfStatements()
     db.resetStatementCount();
     m_day->chkShowCancelled->click();
     QCOMPARE(m_day->g->dataRows(), 3);
-    QVERIFY2(db.statementCount() <= 3, qPrintable(QString::number(db.statementCount())));
+    QVERIFY2(db.statementCount() <= 4, qPrintable(QString::number(db.statementCount())));
 }
 
 void TestDayViewPanel::nameColumnTakesTheRest()

@@ -412,6 +412,25 @@ QString heldElsewhere(const QString& table, const QString& id, const QString& st
            clashWith(r, start, end);
 }
 
+QString clashingReservationsNear()
+{
+    // The reservations near the span, with their tables, taken once; each is then paired with
+    // the others on its tables.
+    return QStringLiteral(
+               "WITH near(ID, TableID, ReservationDate, ReservationToDate) AS MATERIALIZED "
+               "(SELECT r.ID, rt.TableID, r.ReservationDate, r.ReservationToDate FROM "
+               "Reservation r JOIN ReservationTable rt ON rt.ReservationID = r.ID WHERE "
+               "r.ReservationDate BETWEEN datetime(julianday(?) - max(0, ifnull((SELECT "
+               "max(julianday(ReservationToDate) - julianday(ReservationDate)) FROM "
+               "Reservation), 0)) - 0.0001) AND datetime(julianday(?) + max(0, -ifnull((SELECT "
+               "min(julianday(ReservationToDate) - julianday(ReservationDate)) FROM "
+               "Reservation), 0)) + 0.0001) AND r.ReservationStatusID NOT IN (5, 6)) "
+               "SELECT DISTINCT a.ID FROM near a JOIN near b ON b.TableID = a.TableID AND "
+               "b.ID <> a.ID WHERE ") +
+           clashWith(QStringLiteral("b"), QStringLiteral("a.ReservationDate"),
+                     QStringLiteral("a.ReservationToDate"));
+}
+
 QStringList bookingGuardNames()
 {
     return {QStringLiteral("GuardTableAdded"), QStringLiteral("GuardTableChanged"),

@@ -45,6 +45,10 @@ QStringList bookingGuardNames();
 QString heldElsewhere(const QString& table, const QString& id, const QString& start,
                       const QString& end, const QString& r = QStringLiteral("r"),
                       const QString& rt = QStringLiteral("rt"));
+// The live reservations that share a table with another over clashing stays, among those whose
+// stays reach into the span from the first bound value to the second: what a screen that lists
+// the span marks.
+QString clashingReservationsNear();
 // The refusal text the guards raise.
 inline const QString DoubleBookingRefusal =
     QStringLiteral("The table is already booked for that time; nothing was changed.");

@@ -6,6 +6,7 @@
 #include "data/core/Values.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace DayView
 {
@@ -112,6 +113,34 @@ QString nameCell(const NameParts& p, const Filter& filter)
     return text;
 }
 
+// The stored times the listed rows reach, as text (ISO times sort as text).
+struct Span {
+    QString first;
+    QString last;
+    void take(const QString& start, const QString& end)
+    {
+        for (const QString& t : {start, end}) {
+            if (first.isEmpty() || t < first)
+                first = t;
+            if (t > last)
+                last = t;
+        }
+    }
+};
+
+// One statement for all the rows, whatever their number.
+void markDoubleBookings(const Database& db, const Span& span, QVector<Row>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    QSet<qint64> clashing;
+    QSqlQuery q = db.query(clashingReservationsNear(), {span.first, span.last});
+    while (q.next())
+        clashing.insert(q.value(0).toLongLong());
+    for (Row& row : rows)
+        row.doubleBooked = clashing.contains(row.id);
+}
+
 QString statusText(const QString& stored)
 {
     return stored == QLatin1String("Canceled") ? QStringLiteral("Cancelled") : stored;
@@ -148,22 +177,18 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
             "r.SpecialOccassionID, o.ID, o.Name, v.ID, v.Name, "
             "(SELECT group_concat(Name, ', ') FROM (SELECT t.Name AS Name "
             "FROM ReservationTable rt JOIN [table] t ON t.ID = rt.TableID "
-            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held), "
-            "r.ReservationStatusID NOT IN (5, 6) AND EXISTS (SELECT 1 FROM ReservationTable own, "
-            "Reservation o, ReservationTable ot WHERE own.ReservationID = r.ID AND %2) "
+            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held) "
             "FROM Reservation r "
             "JOIN Customer c ON c.ID = r.CustomerID "
             "JOIN ReservationStatus s ON s.ID = r.ReservationStatusID "
             "LEFT JOIN specialoccassion o ON o.ID = r.SpecialOccassionID "
             "LEFT JOIN Venue v ON v.ID = r.VenueID "
             "WHERE %1 ORDER BY r.ReservationDate, r.ID")
-            .arg(where.sql, heldElsewhere(QStringLiteral("own.TableID"), QStringLiteral("r.ID"),
-                                          QStringLiteral("r.ReservationDate"),
-                                          QStringLiteral("r.ReservationToDate"),
-                                          QStringLiteral("o"), QStringLiteral("ot"))),
+            .arg(where.sql),
         where.binds);
     listing.rows.reserve(listing.count);
     ClockTexts clock(locale);
+    Span spanOfRows;
     while (q.next()) {
         NameParts name;
         name.salutation = NullToText(q.value(4));
@@ -184,9 +209,11 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
                      NullToText(q.value(15)),
                      statusText(NullToText(q.value(9))),
                      NullToText(q.value(8))};
-        row.doubleBooked = q.value(16).toBool();
+        spanOfRows.take(q.value(1).toString(), q.value(2).toString());
         listing.rows.push_back(std::move(row));
     }
+    q.finish();
+    markDoubleBookings(db, spanOfRows, listing.rows);
     return listing;
 }
 
