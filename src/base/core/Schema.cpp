@@ -412,10 +412,22 @@ QString heldElsewhere(const QString& table, const QString& id, const QString& st
            clashWith(r, start, end);
 }
 
-QString clashingReservationsNear()
+QString clashingReservationsNear(Engine engine, const QString& from, const QString& to,
+                                 QVariantList& binds)
 {
-    // The reservations near the span, with their tables, taken once; each is then paired with
-    // the others on its tables.
+    // On the server the constraint lets no clash in but those it keeps out of it: the pairs
+    // that a kept assignment makes are all there are, read from the few kept rows.
+    if (engine == Engine::Postgres) {
+        binds << from << to << from << to;
+        return QStringLiteral(
+            "SELECT k.reservationid, x.reservationid FROM reservationtable k JOIN "
+            "reservationtable x ON x.tableid = k.tableid AND x.reservationid <> k.reservationid "
+            "AND x.stay && k.stay WHERE k.clashkept AND (k.stay && orlenza_stay(2, ?, ?) OR "
+            "x.stay && orlenza_stay(2, ?, ?))");
+    }
+    // The live reservations near the span, with their tables, taken once; each is then paired
+    // with the others on its tables.
+    binds << from << to;
     return QStringLiteral(
                "WITH near(ID, TableID, ReservationDate, ReservationToDate) AS MATERIALIZED "
                "(SELECT r.ID, rt.TableID, r.ReservationDate, r.ReservationToDate FROM "

@@ -46,9 +46,11 @@ QString heldElsewhere(const QString& table, const QString& id, const QString& st
                       const QString& end, const QString& r = QStringLiteral("r"),
                       const QString& rt = QStringLiteral("rt"));
 // The live reservations that share a table with another over clashing stays, among those whose
-// stays reach into the span from the first bound value to the second: what a screen that lists
-// the span marks.
-QString clashingReservationsNear();
+// stays reach into the span from `from` to `to` (stored times, from <= to): what a screen that
+// lists the span marks. Appends its values to binds in order.
+// Each row names one such reservation or more.
+QString clashingReservationsNear(Engine engine, const QString& from, const QString& to,
+                                 QVariantList& binds);
 // The refusal text the guards raise.
 inline const QString DoubleBookingRefusal =
     QStringLiteral("The table is already booked for that time; nothing was changed.");

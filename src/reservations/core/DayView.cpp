@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlRecord>
 
 namespace DayView
 {
@@ -113,13 +114,29 @@ QString nameCell(const NameParts& p, const Filter& filter)
     return text;
 }
 
-// The stored times the listed rows reach, as text (ISO times sort as text).
+// "YYYY-MM-DD HH:MM:SS", told cheaply: every listed row passes here twice.
+bool isStoredTime(const QString& t)
+{
+    static const QString shape = QStringLiteral("0000-00-00 00:00:00");
+    if (t.size() != shape.size())
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (shape[i] == QLatin1Char('0') ? !t[i].isDigit() : t[i] != shape[i])
+            return false;
+    }
+    return true;
+}
+
+// The stored times the listed rows reach, as text (ISO times sort as text); a time that cannot
+// be read widens nothing.
 struct Span {
     QString first;
     QString last;
     void take(const QString& start, const QString& end)
     {
         for (const QString& t : {start, end}) {
+            if (!isStoredTime(t))
+                continue;
             if (first.isEmpty() || t < first)
                 first = t;
             if (t > last)
@@ -131,12 +148,17 @@ struct Span {
 // One statement for all the rows, whatever their number.
 void markDoubleBookings(const Database& db, const Span& span, QVector<Row>& rows)
 {
-    if (rows.isEmpty())
-        return;
     QSet<qint64> clashing;
-    QSqlQuery q = db.query(clashingReservationsNear(), {span.first, span.last});
-    while (q.next())
-        clashing.insert(q.value(0).toLongLong());
+    if (rows.isEmpty() || span.first.isEmpty())
+        return;
+    QVariantList binds;
+    const QString sql = clashingReservationsNear(db.engine(), span.first, span.last, binds);
+    QSqlQuery q = db.query(sql, binds);
+    const int columns = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            clashing.insert(q.value(c).toLongLong());
+    }
     for (Row& row : rows)
         row.doubleBooked = clashing.contains(row.id);
 }
