@@ -368,6 +368,18 @@ QString nearStarts(const QString& r, const QString& start, const QString& end)
         .arg(r, start, end);
 }
 
+// Another live reservation r than `id`, joined to its assignments rt, holds `table` over a
+// span that clashes with the stay from `start` to `end` (SQL expressions all).
+QString heldElsewhere(const QString& table, const QString& id, const QString& start,
+                      const QString& end)
+{
+    return nearStarts(QStringLiteral("r"), start, end) +
+           QStringLiteral(" AND r.ID <> %1 AND r.ReservationStatusID NOT IN (5, 6) AND "
+                          "rt.ReservationID = r.ID AND +rt.TableID = %2 AND ")
+               .arg(id, table) +
+           clashWith(QStringLiteral("r"), start, end);
+}
+
 QString refusal()
 {
     QString text = DoubleBookingRefusal;
@@ -401,16 +413,6 @@ QString ownTablesHeldElsewhere()
 }
 
 } // namespace
-
-QString heldElsewhere(const QString& table, const QString& id, const QString& start,
-                      const QString& end, const QString& r, const QString& rt)
-{
-    return nearStarts(r, start, end) +
-           QStringLiteral(" AND %1.ID <> %3 AND %1.ReservationStatusID NOT IN (5, 6) AND "
-                          "%2.ReservationID = %1.ID AND +%2.TableID = %4 AND ")
-               .arg(r, rt, id, table) +
-           clashWith(r, start, end);
-}
 
 QString clashingReservationsNear(Engine engine, const QString& from, const QString& to,
                                  QVariantList& binds)

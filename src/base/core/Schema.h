@@ -39,12 +39,6 @@ void fillCustomerSortKeys(const Database& db);
 // A clash the book held before them is kept, and no new one can be added.
 QStringList bookingGuardStatements(Engine engine = Engine::Sqlite);
 QStringList bookingGuardNames();
-// Another live reservation than `id`, over `Reservation <r>` joined to `ReservationTable <rt>`,
-// holds `table` over a span that clashes with the stay from `start` to `end`; the arguments
-// are SQL expressions.
-QString heldElsewhere(const QString& table, const QString& id, const QString& start,
-                      const QString& end, const QString& r = QStringLiteral("r"),
-                      const QString& rt = QStringLiteral("rt"));
 // The live reservations that share a table with another over clashing stays, among those whose
 // stays reach into the span from `from` to `to` (stored times, from <= to): what a screen that
 // lists the span marks. Appends its values to binds in order.
