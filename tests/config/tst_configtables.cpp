@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -28,10 +29,13 @@ private slots:
     void addChecksNameThenCovers_data();
     void addChecksNameThenCovers();
     void addedTableJoinsTheDefaultBlockAndTheList();
+    void addRefusesATakenOrLongName_data();
+    void addRefusesATakenOrLongName();
     void removal_data();
     void removal();
     void blockEditorNeverListsTheDefaultBlock();
     void blockDetailsCreateAndEdit();
+    void blockNamesAreUniqueAndKeptWhole();
     void enableTicksAreWrittenAtOnce();
     void assignmentTicks();
 
@@ -165,6 +169,48 @@ void TestConfigTables::addedTableJoinsTheDefaultBlockAndTheList()
                                   "TableBlockID = 1"),
                    {id}),
              1);
+}
+
+void TestConfigTables::addRefusesATakenOrLongName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("venue");
+    QTest::addColumn<QString>("message"); // empty: added
+    const QString taken =
+        QStringLiteral("There is already a table named \"T1\" in the venue \"Terrace\". Please "
+                       "enter another name to continue.");
+    QTest::newRow("same name") << "T1"
+                               << "Terrace" << taken;
+    QTest::newRow("case and spaces") << " t1 "
+                                     << "Terrace" << taken;
+    QTest::newRow("another venue") << "T1"
+                                   << "Restaurant" << QString();
+    QTest::newRow("pasted, too long")
+        << QString(31, u'w') << "Terrace"
+        << QStringLiteral("A table name can be at most 30 characters long; this one has 31. "
+                          "Please shorten it to continue.");
+}
+
+void TestConfigTables::addRefusesATakenOrLongName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, venue);
+    QFETCH(QString, message);
+    Fixture::addTable(ts->db(), QStringLiteral("T1"), 4, terrace);
+    frmConfigTables dialog(ts->session());
+    auto* counter = dialog.findChild<QLabel*>(QStringLiteral("txtNameLength"));
+    QVERIFY(counter);
+    QCOMPARE(counter->text(), QStringLiteral("0/30"));
+    SelectListItemByText(dialog.cboVenue, venue);
+    dialog.txtName->setText(name);
+    QCOMPARE(counter->text(), QStringLiteral("%1/30").arg(name.size()));
+    dialog.cmdAdd->click();
+
+    QCOMPARE(ts->prompter->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [table]")), message.isEmpty() ? 2 : 1);
+    QCOMPARE(dialog.lstTables->count(), message.isEmpty() ? 2 : 1);
+    // A refused name stays in the box, whole, to be put right.
+    QCOMPARE(dialog.txtName->text(), message.isEmpty() ? QString() : name);
 }
 
 void TestConfigTables::removal_data()
@@ -318,6 +364,49 @@ void TestConfigTables::blockDetailsCreateAndEdit()
     });
     blocks.cmdAdd->click();
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TableBlock")), 2);
+    QVERIFY(script.done());
+}
+
+void TestConfigTables::blockNamesAreUniqueAndKeptWhole()
+{
+    const QString longName(60, u'z');
+    addBlock(QStringLiteral("Patio"), true);
+    const qint64 stored = addBlock(longName, true);
+    frmTableBlock blocks(ts->session());
+    DialogScript script;
+    // A second "Patio" is refused, and the dialog stays open.
+    script.then([this](QWidget* modal) {
+        auto* d = qobject_cast<frmAddTableBlock*>(modal);
+        QVERIFY(d);
+        d->txtName->setText(QStringLiteral("patio "));
+        d->cmdOK->click();
+        QCOMPARE(ts->prompter->texts(),
+                 QStringList{QStringLiteral("There is already a Table Block named \"Patio\". "
+                                            "Please enter another name to continue.")});
+        QVERIFY(d->isVisible());
+        d->cmdCancel->click();
+    });
+    blocks.cmdAdd->click();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TableBlock")), 3);
+
+    // A name stored longer than the limit is shown whole and kept when only the dates change.
+    script.then([&](QWidget* modal) {
+        auto* d = qobject_cast<frmAddTableBlock*>(modal);
+        QVERIFY(d);
+        QCOMPARE(d->txtName->text(), longName);
+        QCOMPARE(d->findChild<QLabel*>(QStringLiteral("txtNameLength"))->text(),
+                 QStringLiteral("60/50"));
+        d->chkAllDates->setChecked(false);
+        d->cmdOK->click();
+    });
+    blocks.lstTables->setCurrentRow(1);
+    QCOMPARE(blocks.lstTables->currentItem()->data(Qt::UserRole).toLongLong(), stored);
+    blocks.cmdEdit->click();
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM TableBlock WHERE ID = ? AND Name = ? AND "
+                                  "AllDates = 0"),
+                   {stored, longName}),
+             1);
+    QCOMPARE(ts->prompter->texts().size(), 1);
     QVERIFY(script.done());
 }
 

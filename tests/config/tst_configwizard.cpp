@@ -26,6 +26,7 @@ private slots:
     void tablesPage();
     void removingAnExistingTable_data();
     void removingAnExistingTable();
+    void finishRefusesANameTakenMeanwhile();
     void boundariesAndLengthPages();
     void failedFinishLeavesTheBookAsItWas();
 
@@ -166,6 +167,14 @@ void TestConfigWizard::tablesPage_data()
         << "four"
         << "The total covers for this table is not a valid number. Please enter a valid total "
            "covers to continue.";
+    QTest::newRow("taken, in another case")
+        << " t1"
+        << "4"
+        << "There is already a table named \"T1\" in the venue \"Restaurant\". Please enter "
+           "another name to continue.";
+    QTest::newRow("too long") << QString(31, u'w') << "4"
+                              << "A table name can be at most 30 characters long; this one has 31. "
+                                 "Please shorten it to continue.";
 }
 
 void TestConfigWizard::tablesPage()
@@ -178,6 +187,8 @@ void TestConfigWizard::tablesPage()
     script.then(next());
     script.then(on<frmWizConfig_Tables>([&](frmWizConfig_Tables& p) {
         p.txtName->setText(name);
+        QCOMPARE(p.findChild<QLabel*>(QStringLiteral("txtNameLength"))->text(),
+                 QStringLiteral("%1/30").arg(name.size()));
         p.txtCovers->setText(covers);
         p.cmdAdd->click();
         QCOMPARE(ts->prompter->texts(), QStringList{message});
@@ -256,6 +267,58 @@ void TestConfigWizard::removingAnExistingTable()
              left);
 }
 
+void TestConfigWizard::finishRefusesANameTakenMeanwhile()
+{
+    const QString before = settingsRow();
+    qint64 other = 0;
+    DialogScript script;
+    script.then(next());
+    script.then(next());
+    script.then(on<frmWizConfig_Tables>([this](frmWizConfig_Tables& p) {
+        p.txtName->setText(QStringLiteral("T2"));
+        p.cmdAdd->click();
+        // A name the run frees may be taken again.
+        p.lstTables->setCurrentRow(0);
+        ts->prompter->setNextAnswer(Prompter::Answer::Yes);
+        p.cmdRemove->click();
+        p.txtName->setText(QStringLiteral("t1"));
+        p.cmdAdd->click();
+        QCOMPARE(ts->prompter->texts().size(), 1);
+        p.cmdNext->click();
+    }));
+    // Meanwhile another terminal adds a T2 of its own.
+    script.then([&](QWidget* modal) {
+        other = Fixture::addTable(ts->db(), QStringLiteral("T2"), 6, 1);
+        next()(modal);
+    });
+    script.then(next());
+    script.then(next());
+    // Finish is refused with nothing written, and the tables come back to put it right.
+    script.then(on<frmWizConfig_Tables>([&](frmWizConfig_Tables& p) {
+        QCOMPARE(ts->prompter->texts().last(),
+                 QStringLiteral("There is already a table named \"T2\" in the venue "
+                                "\"Restaurant\". Please enter another name to continue."));
+        QCOMPARE(ts->prompter->shown.last().icon, Prompter::Icon::Error);
+        QCOMPARE(settingsRow(), before);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [table] WHERE ID = ?"), {existing}), 1);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [table]")), 2);
+        const auto t2 = p.lstTables->findItems(QStringLiteral("T2 (2 covers)"), Qt::MatchExactly);
+        QCOMPARE(t2.size(), 1);
+        p.lstTables->setCurrentItem(t2.first());
+        p.cmdRemove->click();
+        p.cmdNext->click();
+    }));
+    script.then(next());
+    script.then(next());
+    script.then(next());
+    QVERIFY(run());
+    QVERIFY(script.done());
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [table] WHERE ID = ?"), {existing}), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [table] WHERE Name = 'T2'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [table] WHERE ID = ?"), {other}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM [table] WHERE Name = 't1'")), 1);
+}
+
 void TestConfigWizard::boundariesAndLengthPages()
 {
     ts->db().execute(
@@ -288,7 +351,8 @@ void TestConfigWizard::failedFinishLeavesTheBookAsItWas()
 {
     // The last write of Finish is refused.
     Fixture::refuseWrites(ts->db(), QStringLiteral("NoLunchChange"),
-                          QStringLiteral("BEFORE UPDATE OF endlunchat"), QStringLiteral("settings"));
+                          QStringLiteral("BEFORE UPDATE OF endlunchat"),
+                          QStringLiteral("settings"));
     const QString before = settingsRow();
     DialogScript script;
     script.then(next());

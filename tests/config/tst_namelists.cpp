@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +24,8 @@ private slots:
     void cleanup();
     void addAndEditKeepTheNameAsTyped_data();
     void addAndEditKeepTheNameAsTyped();
+    void detailsRefuseTakenNamesAndKeepLongOnes_data();
+    void detailsRefuseTakenNamesAndKeepLongOnes();
     void removal_data();
     void removal();
     void venueEditorRefillsTheMainWindowsLists();
@@ -105,6 +108,68 @@ void TestNameLists::addAndEditKeepTheNameAsTyped()
                  .scalar(QStringLiteral("SELECT Name FROM [%1] WHERE ID = ?").arg(which), {id})
                  .toString(),
              QStringLiteral("O'Hara's"));
+    QVERIFY(script.done());
+}
+
+void TestNameLists::detailsRefuseTakenNamesAndKeepLongOnes_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("noun");
+    QTest::newRow("venues") << "Venue"
+                            << "venue";
+    QTest::newRow("referrals") << "Referral"
+                               << "referral";
+}
+
+void TestNameLists::detailsRefuseTakenNamesAndKeepLongOnes()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, noun);
+    const QString longName(60, u'z');
+    ts->db().insert(which, {{QStringLiteral("Name"), QStringLiteral("Garden")}});
+    const qint64 stored = ts->db().insert(which, {{QStringLiteral("Name"), longName}});
+    auto dialog = editor(which);
+    const int rows = dialog->lst->count();
+    DialogScript script;
+    script.then([&](QWidget* modal) {
+        auto* details = qobject_cast<NameDetails*>(modal);
+        QVERIFY(details);
+        auto* counter = details->findChild<QLabel*>(QStringLiteral("txtNameLength"));
+        QVERIFY(counter);
+        details->txtName->setText(QStringLiteral(" garden"));
+        details->cmdOK->click();
+        details->txtName->setText(QString(51, u'g'));
+        QCOMPARE(counter->text(), QStringLiteral("51/50"));
+        details->cmdOK->click();
+        QCOMPARE(ts->prompter->texts(),
+                 (QStringList{QStringLiteral("There is already a %1 named \"Garden\". Please "
+                                             "enter another name to continue.")
+                                  .arg(noun),
+                              QStringLiteral("A %1 name can be at most 50 characters long; this "
+                                             "one has 51. Please shorten it to continue.")
+                                  .arg(noun)}));
+        details->cmdCancel->click();
+    });
+    dialog->cmdAdd->click();
+    QCOMPARE(dialog->lst->count(), rows);
+
+    // Stored longer by another tool: shown whole, and OK keeps it as it is.
+    script.then([&](QWidget* modal) {
+        auto* details = qobject_cast<NameDetails*>(modal);
+        QVERIFY(details);
+        QCOMPARE(details->txtName->text(), longName);
+        QCOMPARE(details->findChild<QLabel*>(QStringLiteral("txtNameLength"))->text(),
+                 QStringLiteral("60/50"));
+        details->cmdOK->click();
+    });
+    dialog->lst->setCurrentRow(rows - 1);
+    QCOMPARE(dialog->lst->currentItem()->data(Qt::UserRole).toLongLong(), stored);
+    dialog->cmdEdit->click();
+    QCOMPARE(ts->prompter->texts().size(), 2);
+    QCOMPARE(ts->db()
+                 .scalar(QStringLiteral("SELECT Name FROM [%1] WHERE ID = ?").arg(which), {stored})
+                 .toString(),
+             longName);
     QVERIFY(script.done());
 }
 
@@ -223,6 +288,16 @@ void TestNameLists::specialOccasions()
     QCOMPARE(dialog.lst->currentItem()->text(), QStringLiteral("Hen night"));
     QCOMPARE(dialog.txtName->text(), QString());
     const qint64 hen = dialog.lst->currentItem()->data(Qt::UserRole).toLongLong();
+    // Another of the same name, whatever its case, is refused and stays in the box.
+    dialog.txtName->setText(QStringLiteral("HEN NIGHT "));
+    dialog.cmdAdd->click();
+    QCOMPARE(ts->prompter->texts(),
+             QStringList{QStringLiteral("There is already a special occassion named \"Hen "
+                                        "night\". Please enter another name to continue.")});
+    QCOMPARE(dialog.txtName->text(), QStringLiteral("HEN NIGHT "));
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM specialoccassion")),
+             dialog.lst->count() + 1);
+    ts->prompter->shown.clear();
 
     // Used by a cancelled reservation: refused.
     const qint64 r = Fixture::addReservation(db, QDateTime(QDate(2026, 6, 1), QTime(19, 0)),

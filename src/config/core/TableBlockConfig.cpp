@@ -84,25 +84,57 @@ FieldList fieldsOf(const Block& b)
 
 } // namespace
 
-qint64 insertBlock(const Database& db, const Block& block)
+namespace
 {
-    FieldList fields = fieldsOf(block);
-    fields.push_back({QStringLiteral("Enabled"), 1});
-    return db.insert(QStringLiteral("TableBlock"), fields);
+
+// The default block is never offered by its stored name, so it claims none.
+std::optional<QString> nameRefusal(const Database& db, const QString& name, qint64 ownId)
+{
+    QVector<IdName> blocks;
+    for (const BlockEntry& b : listBlocks(db))
+        blocks.push_back({b.id, b.name});
+    return NameLists::refusal(NameLists::Kind::TableBlock, name, ownId, blocks);
 }
 
-void updateBlock(const Database& db, qint64 blockId, const Block& block)
+} // namespace
+
+NameLists::Saved insertBlock(const Database& db, const Block& block)
 {
-    QStringList sets;
-    QVariantList binds;
-    for (const auto& [column, value] : fieldsOf(block)) {
-        sets << column + QStringLiteral(" = ?");
-        binds << value;
-    }
-    binds << blockId;
-    db.execute(QStringLiteral("UPDATE TableBlock SET ") + sets.join(QStringLiteral(", ")) +
-                   QStringLiteral(" WHERE ID = ?"),
-               binds);
+    NameLists::Saved saved;
+    db.transaction([&] {
+        saved = {};
+        if (const auto why = nameRefusal(db, block.name, NameLists::NewRow)) {
+            saved.refused = *why;
+            return;
+        }
+        FieldList fields = fieldsOf(block);
+        fields.push_back({QStringLiteral("Enabled"), 1});
+        saved.id = db.insert(QStringLiteral("TableBlock"), fields);
+    });
+    return saved;
+}
+
+NameLists::Saved updateBlock(const Database& db, qint64 blockId, const Block& block)
+{
+    NameLists::Saved saved;
+    db.transaction([&] {
+        saved = {blockId, QString()};
+        if (const auto why = nameRefusal(db, block.name, blockId)) {
+            saved.refused = *why;
+            return;
+        }
+        QStringList sets;
+        QVariantList binds;
+        for (const auto& [column, value] : fieldsOf(block)) {
+            sets << column + QStringLiteral(" = ?");
+            binds << value;
+        }
+        binds << blockId;
+        db.execute(QStringLiteral("UPDATE TableBlock SET ") + sets.join(QStringLiteral(", ")) +
+                       QStringLiteral(" WHERE ID = ?"),
+                   binds);
+    });
+    return saved;
 }
 
 void removeBlock(const Database& db, qint64 blockId)

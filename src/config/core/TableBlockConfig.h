@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/Database.h"
+#include "config/core/NameLists.h"
 #include "data/core/Lookups.h"
 
 #include <QDate>
@@ -34,10 +35,10 @@ struct Block {
     int duration = 0;
 };
 std::optional<Block> readBlock(const Database& db, qint64 blockId);
-// A new block is enabled; returns its id.
-qint64 insertBlock(const Database& db, const Block& block);
-// Leaves the block's enabled state as it is.
-void updateBlock(const Database& db, qint64 blockId, const Block& block);
+// A new block is enabled. A name too long, or one another block has, is refused.
+NameLists::Saved insertBlock(const Database& db, const Block& block);
+// Leaves the block's enabled state as it is; the name is checked as on insertion.
+NameLists::Saved updateBlock(const Database& db, qint64 blockId, const Block& block);
 // Removes the block and its memberships; the tables stay.
 void removeBlock(const Database& db, qint64 blockId);
 

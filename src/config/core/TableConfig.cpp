@@ -46,19 +46,37 @@ std::optional<int> parseCovers(const QString& text)
     return covers;
 }
 
-qint64 addTable(const Database& db, const QString& name, const QString& notes, int covers,
-                qint64 venueId)
+NameLists::Saved addTable(const Database& db, const QString& name, const QString& notes, int covers,
+                          qint64 venueId)
 {
-    qint64 id = 0;
+    NameLists::Saved saved;
     db.transaction([&] {
-        id = db.insert(QStringLiteral("table"), {{QStringLiteral("Name"), name},
-                                                 {QStringLiteral("Comments"), notes},
-                                                 {QStringLiteral("TotalCovers"), covers},
-                                                 {QStringLiteral("VenueID"), venueId}});
+        saved = {};
+        const QString venue =
+            NullToText(db.scalar(QStringLiteral("SELECT Name FROM Venue WHERE ID = ?"), {venueId}));
+        if (const auto why = NameLists::refusal(NameLists::Kind::Table, name, NameLists::NewRow,
+                                                venueTables(db, venueId), venue)) {
+            saved.refused = *why;
+            return;
+        }
+        saved.id = db.insert(QStringLiteral("table"), {{QStringLiteral("Name"), name},
+                                                       {QStringLiteral("Comments"), notes},
+                                                       {QStringLiteral("TotalCovers"), covers},
+                                                       {QStringLiteral("VenueID"), venueId}});
         db.insert(QStringLiteral("Table_TableBlock"),
-                  {{QStringLiteral("TableID"), id}, {QStringLiteral("TableBlockID"), 1}});
+                  {{QStringLiteral("TableID"), saved.id}, {QStringLiteral("TableBlockID"), 1}});
     });
-    return id;
+    return saved;
+}
+
+QVector<IdName> venueTables(const Database& db, qint64 venueId)
+{
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT ID, Name FROM [table] WHERE VenueID = ?"), {venueId});
+    QVector<IdName> tables;
+    while (q.next())
+        tables.push_back({q.value(0).toLongLong(), NullToText(q.value(1))});
+    return tables;
 }
 
 Use tableUse(const Database& db, qint64 tableId, const QDate& today)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/Database.h"
+#include "config/core/NameLists.h"
 #include "data/core/Lookups.h"
 
 #include <QDate>
@@ -21,9 +22,12 @@ QString tableEntry(const QString& table, const QString& venue);
 // The covers as typed: a whole number from MinCovers to MaxCovers, else nothing.
 std::optional<int> parseCovers(const QString& text);
 
-// Adds the table to the default table block, so that it is offered at once; returns its id.
-qint64 addTable(const Database& db, const QString& name, const QString& notes, int covers,
-                qint64 venueId);
+// Adds the table to the default table block, so that it is offered at once. A name too long,
+// or one another table of the venue has, is refused.
+NameLists::Saved addTable(const Database& db, const QString& name, const QString& notes, int covers,
+                          qint64 venueId);
+// The venue's tables, for checking a name against them.
+QVector<IdName> venueTables(const Database& db, qint64 venueId);
 
 struct Use {
     int fromToday = 0; // reservations of any status on or after today

@@ -3,9 +3,11 @@
 #include "base/core/Session.h"
 #include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
+#include "config/core/NameLists.h"
 #include "config/core/RestaurantSettings.h"
 #include "config/ui/AdminGate.h"
 #include "config/ui/BoundaryLists.h"
+#include "config/ui/NameLengthCounter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -135,15 +137,15 @@ bool frmWizConfig_UnitName::keep()
     return true;
 }
 
-frmWizConfig_Tables::frmWizConfig_Tables(Session& session,
-                                         QVector<ConfigWizard::TableEntry>& tables, QWidget* parent)
+frmWizConfig_Tables::frmWizConfig_Tables(Session& session, ConfigWizard::Choices& choices,
+                                         QWidget* parent)
     : WizardPageDialog(session, "frmWizConfig_Tables",
                        QStringLiteral("Enter your table information"), parent),
       txtName(named<QLineEdit>(this, "txtName")), lblCovers(named<QLabel>(this, "lblCovers")),
       txtCovers(named<QLineEdit>(this, "txtCovers")),
       cmdAdd(button(this, "cmdAdd", QStringLiteral("&Add"))),
       lstTables(named<QListWidget>(this, "lstTables")),
-      cmdRemove(button(this, "cmdRemove", QStringLiteral("&Remove"))), m_tables(tables)
+      cmdRemove(button(this, "cmdRemove", QStringLiteral("&Remove"))), m_choices(choices)
 {
     addText(QStringLiteral("Enter your table information. For each table enter it's name (or "
                            "number), the total covers and then click Add."));
@@ -151,15 +153,16 @@ frmWizConfig_Tables::frmWizConfig_Tables(Session& session,
                        QStringLiteral("s"));
     txtCovers->setText(QStringLiteral("2"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Table name:"), txtName);
+    form->addRow(QStringLiteral("Table name:"),
+                 withLengthCounter(txtName, NameLists::maxLength(NameLists::Kind::Table)));
     form->addRow(lblCovers, txtCovers);
     form->addRow(QString(), cmdAdd);
     contents()->addLayout(form);
     contents()->addWidget(new QLabel(QStringLiteral("Available Tables:"), this));
     contents()->addWidget(lstTables, 1);
     contents()->addWidget(cmdRemove, 0, Qt::AlignRight);
-    for (int i = 0; i < m_tables.size(); ++i) {
-        if (!m_tables[i].removed)
+    for (int i = 0; i < m_choices.tables.size(); ++i) {
+        if (!m_choices.tables[i].removed)
             listEntry(i);
     }
     connect(cmdAdd, &QPushButton::clicked, this, &frmWizConfig_Tables::add);
@@ -168,7 +171,8 @@ frmWizConfig_Tables::frmWizConfig_Tables(Session& session,
 
 void frmWizConfig_Tables::listEntry(int index)
 {
-    auto* item = new QListWidgetItem(ConfigWizard::tableEntryText(m_tables[index]), lstTables);
+    auto* item =
+        new QListWidgetItem(ConfigWizard::tableEntryText(m_choices.tables[index]), lstTables);
     item->setData(Qt::UserRole, index);
 }
 
@@ -184,9 +188,11 @@ void frmWizConfig_Tables::add()
                            "a valid total covers to continue."));
         txtCovers->setFocus();
         return;
+    } else if (const auto why = ConfigWizard::addRefusal(m_choices, txtName->text())) {
+        m_session.prompter().error(*why);
     } else {
-        m_tables.push_back({-1, false, txtName->text(), *covers});
-        listEntry(int(m_tables.size()) - 1);
+        m_choices.tables.push_back({-1, false, txtName->text(), *covers, m_choices.venueId});
+        listEntry(int(m_choices.tables.size()) - 1);
         txtName->clear();
     }
     txtName->setFocus();
@@ -201,7 +207,7 @@ void frmWizConfig_Tables::remove()
         lstTables->setFocus();
         return;
     }
-    ConfigWizard::TableEntry& entry = m_tables[item->data(Qt::UserRole).toInt()];
+    ConfigWizard::TableEntry& entry = m_choices.tables[item->data(Qt::UserRole).toInt()];
     if (entry.id != -1 &&
         !m_session.prompter().confirm(QStringLiteral(
             "Deleting this table will also remove any reservations that have been made with it. "
@@ -277,6 +283,10 @@ frmWizConfig_Complete::frmWizConfig_Complete(Session& session, QWidget* parent)
 namespace
 {
 
+constexpr int TablesPage = 3;
+// The page after the last: Finish was clicked.
+constexpr int FinishedPage = 7;
+
 void showPage(Session& session, ConfigWizard::Choices& choices, QWidget* parent)
 {
     std::unique_ptr<WizardPageDialog> page;
@@ -287,8 +297,8 @@ void showPage(Session& session, ConfigWizard::Choices& choices, QWidget* parent)
     case 2:
         page = std::make_unique<frmWizConfig_UnitName>(session, parent);
         break;
-    case 3:
-        page = std::make_unique<frmWizConfig_Tables>(session, choices.tables, parent);
+    case TablesPage:
+        page = std::make_unique<frmWizConfig_Tables>(session, choices, parent);
         break;
     case 4:
         page = std::make_unique<frmWizConfig_DineLength>(session, parent);
@@ -318,17 +328,24 @@ bool RunConfigurationWizard(Session& session, QWidget* parent)
     session.WorkEndBreakfastAt = choices->endBreakfastAt;
     session.WorkEndLunchAt = choices->endLunchAt;
 
-    while (!session.WizardCancelled && session.WizardPage != 7)
-        showPage(session, *choices, parent);
-    if (session.WizardCancelled)
-        return false;
-    choices->dineLength = session.WorkDineLength;
-    choices->endBreakfastAt = session.WorkEndBreakfastAt;
-    choices->endLunchAt = session.WorkEndLunchAt;
-    bool written = false;
-    runReported(session, QStringLiteral("Configuration Wizard"), [&] {
-        ConfigWizard::finish(session.db(), session.WizardCoverName, *choices);
-        written = true;
-    });
-    return written;
+    for (;;) {
+        while (!session.WizardCancelled && session.WizardPage != FinishedPage)
+            showPage(session, *choices, parent);
+        if (session.WizardCancelled)
+            return false;
+        choices->dineLength = session.WorkDineLength;
+        choices->endBreakfastAt = session.WorkEndBreakfastAt;
+        choices->endLunchAt = session.WorkEndLunchAt;
+        std::optional<QString> refused;
+        bool written = false;
+        runReported(session, QStringLiteral("Configuration Wizard"), [&] {
+            refused = ConfigWizard::finish(session.db(), session.WizardCoverName, *choices);
+            written = !refused;
+        });
+        if (!refused)
+            return written;
+        // The tables are where the name can be put right; nothing was written.
+        session.prompter().error(*refused);
+        session.WizardPage = TablesPage;
+    }
 }

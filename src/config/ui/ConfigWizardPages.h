@@ -71,8 +71,7 @@ class frmWizConfig_Tables : public WizardPageDialog
 {
     Q_OBJECT
 public:
-    frmWizConfig_Tables(Session& session, QVector<ConfigWizard::TableEntry>& tables,
-                        QWidget* parent);
+    frmWizConfig_Tables(Session& session, ConfigWizard::Choices& choices, QWidget* parent);
     QLineEdit* txtName;
     QLabel* lblCovers;
     QLineEdit* txtCovers;
@@ -88,7 +87,7 @@ private:
     void add();
     void remove();
 
-    QVector<ConfigWizard::TableEntry>& m_tables;
+    ConfigWizard::Choices& m_choices;
 };
 
 class frmWizConfig_DineLength : public WizardPageDialog
@@ -124,5 +123,6 @@ public:
     frmWizConfig_Complete(Session& session, QWidget* parent);
 };
 
-// The whole wizard behind the configuration password: true when it was finished and written.
+// The whole wizard behind the configuration password: true when it was finished and written. A
+// table name Finish finds taken is reported, and the tables page comes back.
 bool RunConfigurationWizard(Session& session, QWidget* parent);

@@ -3,6 +3,7 @@
 #include "base/core/Session.h"
 #include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
+#include "config/ui/NameLengthCounter.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -91,7 +92,8 @@ NameDetails::NameDetails(Session& session, const NameListTexts& texts, qint64 ed
     cmdOK->setDefault(true);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     auto* fields = new QFormLayout;
-    fields->addRow(texts.detailsLabel, txtName);
+    fields->addRow(texts.detailsLabel,
+                   withLengthCounter(txtName, NameLists::maxLength(NameLists::kindOf(texts.list))));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -125,10 +127,15 @@ void NameDetails::save()
         txtName->setFocus();
         return;
     }
-    if (m_editId == -1)
-        NameLists::insertName(m_session.db(), m_texts.list, txtName->text());
-    else
-        NameLists::updateName(m_session.db(), m_texts.list, m_editId, txtName->text());
+    const auto saved =
+        m_editId == -1
+            ? NameLists::insertName(m_session.db(), m_texts.list, txtName->text())
+            : NameLists::updateName(m_session.db(), m_texts.list, m_editId, txtName->text());
+    if (!saved) {
+        m_session.prompter().error(saved.refused);
+        txtName->setFocus();
+        return;
+    }
     accept();
 }
 

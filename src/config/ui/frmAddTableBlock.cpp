@@ -5,6 +5,7 @@
 #include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/TableBlockConfig.h"
+#include "config/ui/NameLengthCounter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,7 +68,8 @@ frmAddTableBlock::frmAddTableBlock(Session& session, QWidget* parent)
     cboDuration->setCurrentIndex(0);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Table Block name:"), txtName);
+    fields->addRow(QStringLiteral("Table Block name:"),
+                   withLengthCounter(txtName, NameLists::maxLength(NameLists::Kind::TableBlock)));
     fields->addRow(QStringLiteral("All Dates:"), chkAllDates);
     fields->addRow(QStringLiteral("From Date:"), dtFromDate);
     fields->addRow(QStringLiteral("To Date:"), dtToDate);
@@ -141,9 +143,14 @@ void frmAddTableBlock::save()
     block.lunch = ticked(1);
     block.dinner = ticked(2);
     block.duration = cboDuration->currentData().toInt();
-    if (m_session.EditTableBlockId == -1)
-        TableBlockConfig::insertBlock(m_session.db(), block);
-    else
-        TableBlockConfig::updateBlock(m_session.db(), m_session.EditTableBlockId, block);
+    const auto saved =
+        m_session.EditTableBlockId == -1
+            ? TableBlockConfig::insertBlock(m_session.db(), block)
+            : TableBlockConfig::updateBlock(m_session.db(), m_session.EditTableBlockId, block);
+    if (!saved) {
+        m_session.prompter().error(saved.refused);
+        txtName->setFocus();
+        return;
+    }
     accept();
 }

@@ -3,6 +3,7 @@
 #include "base/core/Session.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/NameLists.h"
+#include "config/ui/NameLengthCounter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,7 +38,8 @@ frmConfigSpecOcc::frmConfigSpecOcc(Session& session, QWidget* parent)
 
     auto* entry = new QHBoxLayout;
     entry->addWidget(new QLabel(QStringLiteral("Special Occassion:"), this));
-    entry->addWidget(txtName, 1);
+    entry->addLayout(
+        withLengthCounter(txtName, NameLists::maxLength(NameLists::Kind::SpecialOccasion)), 1);
     entry->addWidget(cmdAdd);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdRemove);
@@ -88,11 +90,13 @@ void frmConfigSpecOcc::add()
 {
     if (txtName->text().isEmpty()) {
         m_session.prompter().error(QStringLiteral("Please enter a special occassion to continue."));
+    } else if (const auto saved = NameLists::insertName(
+                   m_session.db(), NameLists::List::SpecialOccasion, txtName->text());
+               !saved) {
+        m_session.prompter().error(saved.refused);
     } else {
-        const qint64 id = NameLists::insertName(m_session.db(), NameLists::List::SpecialOccasion,
-                                                txtName->text());
         auto* item = new QListWidgetItem(txtName->text(), lst);
-        item->setData(Qt::UserRole, id);
+        item->setData(Qt::UserRole, saved.id);
         lst->setCurrentItem(item);
         txtName->clear();
     }

@@ -4,6 +4,7 @@
 #include "base/ui/NamedWidgets.h"
 #include "base/ui/UnexpectedError.h"
 #include "config/core/TableConfig.h"
+#include "config/ui/NameLengthCounter.h"
 #include "data/core/Lookups.h"
 
 #include <QComboBox>
@@ -41,7 +42,8 @@ frmConfigTables::frmConfigTables(Session& session, QWidget* parent)
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Venue:"), cboVenue);
-    fields->addRow(QStringLiteral("Table name:"), txtName);
+    fields->addRow(QStringLiteral("Table name:"),
+                   withLengthCounter(txtName, NameLists::maxLength(NameLists::Kind::Table)));
     fields->addRow(QStringLiteral("Table notes:"), txtComments);
     fields->addRow(QStringLiteral("Maximum covers:"), txtCovers);
     fields->addRow(QString(), cmdAdd);
@@ -110,12 +112,17 @@ void frmConfigTables::add()
         m_session.prompter().error(QStringLiteral("Please add a venue before adding tables."));
         return;
     }
-    const qint64 id =
+    const auto saved =
         TableConfig::addTable(m_session.db(), txtName->text(), txtComments->toPlainText(), *covers,
                               cboVenue->currentData().toLongLong());
+    if (!saved) {
+        m_session.prompter().error(saved.refused);
+        txtName->setFocus();
+        return;
+    }
     auto* item = new QListWidgetItem(
         TableConfig::tableEntry(txtName->text(), cboVenue->currentText()), lstTables);
-    item->setData(Qt::UserRole, id);
+    item->setData(Qt::UserRole, saved.id);
     lstTables->setCurrentItem(item);
     resetFields();
     txtName->setFocus();
