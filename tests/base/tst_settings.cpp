@@ -2,9 +2,11 @@
 
 #include "base/core/Settings.h"
 
+#include <QPoint>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 namespace
 {
@@ -140,6 +142,10 @@ private slots:
         QTest::newRow("zero") << "0" << false;
         QTest::newRow("junk") << "maybe" << true;
         QTest::newRow("empty") << "" << true;
+        QTest::newRow("padded") << " false " << false;
+        QTest::newRow("overflowing number") << "1e999" << true;
+        QTest::newRow("infinity") << "inf" << true;
+        QTest::newRow("10,000 digits") << QString(10000, QLatin1Char('9')) << true;
     }
 
     void yesNoTexts()
@@ -147,6 +153,112 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, expected);
         QCOMPARE(Settings::parseFlag(text, true), expected);
+    }
+
+    // Whole numbers from 1 to 100 here, 50 otherwise.
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("digits") << QVariant("35") << 35;
+        QTest::newRow("padded") << QVariant(" 7 ") << 7;
+        QTest::newRow("lowest") << QVariant("1") << 1;
+        QTest::newRow("highest") << QVariant("100") << 100;
+        QTest::newRow("below") << QVariant("0") << 50;
+        QTest::newRow("above") << QVariant("101") << 50;
+        QTest::newRow("largest int") << QVariant("2147483647") << 50;
+        QTest::newRow("beyond int") << QVariant("99999999999999999999") << 50;
+        QTest::newRow("fraction") << QVariant("7.5") << 50;
+        QTest::newRow("exponent") << QVariant("1e2") << 50;
+        QTest::newRow("text") << QVariant("abc") << 50;
+        QTest::newRow("empty") << QVariant("") << 50;
+        QTest::newRow("missing") << QVariant() << 50;
+        QTest::newRow("integer") << QVariant(7) << 7;
+        QTest::newRow("large integer") << QVariant(qlonglong(1) << 40) << 50;
+        QTest::newRow("whole real") << QVariant(7.0) << 7;
+        QTest::newRow("real") << QVariant(7.5) << 50;
+        QTest::newRow("infinite real") << QVariant(HUGE_VAL) << 50;
+        QTest::newRow("list") << QVariant(QStringList{"1", "2"}) << 50;
+        QTest::newRow("point") << QVariant(QPoint(1, 2)) << 50;
+    }
+
+    void wholeNumbers()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        QCOMPARE(StoredValue::integer(stored, 1, 100, 50), expected);
+    }
+
+    // Text of at most 10 characters here, "none" otherwise.
+    void texts_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("word") << QVariant("Seat") << "Seat";
+        QTest::newRow("spaces kept") << QVariant(" Seat ") << " Seat ";
+        QTest::newRow("longest") << QVariant(QString(10, QLatin1Char('x')))
+                                 << QString(10, QLatin1Char('x'));
+        QTest::newRow("too long") << QVariant(QString(11, QLatin1Char('x'))) << "none";
+        QTest::newRow("empty") << QVariant("") << "none";
+        QTest::newRow("only spaces") << QVariant("   ") << "none";
+        QTest::newRow("missing") << QVariant() << "none";
+        QTest::newRow("number") << QVariant(7) << "7";
+        // The settings file splits an unquoted value at its commas.
+        QTest::newRow("split at commas") << QVariant(QStringList{"m=1", "t=2"}) << "m=1,t=2";
+        QTest::newRow("point") << QVariant(QPoint(1, 2)) << "none";
+    }
+
+    void texts()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, expected);
+        QCOMPARE(StoredValue::text(stored, QStringLiteral("none"), 10), expected);
+    }
+
+    // A folder or server that reads as empty is the default: the data folder, the local book.
+    void emptyBookPlacesAreTheDefaults_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty") << "";
+        QTest::newRow("spaces") << "   ";
+    }
+
+    void emptyBookPlacesAreTheDefaults()
+    {
+        QFETCH(QString, stored);
+        Settings s;
+        s.setConfigText(QStringLiteral("DBPath"), stored);
+        s.setConfigText(QStringLiteral("Server"), stored);
+        QCOMPARE(s.dbPath(), Settings::defaultDbPath());
+        QVERIFY(!s.hasDbPath());
+        QCOMPARE(s.server(), QString());
+        // Reading left them as they were.
+        QCOMPARE(storedConfig(QStringLiteral("DBPath")), stored);
+    }
+
+    void timeOfDayIsOneOfTheChoices_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lunch") << "Lunch"
+                               << "Lunch";
+        QTest::newRow("breakfast") << "Breakfast/Brunch"
+                                   << "Breakfast/Brunch";
+        QTest::newRow("letter case") << "dinner"
+                                     << "Use system clock";
+        QTest::newRow("other text") << "Supper"
+                                    << "Use system clock";
+        QTest::newRow("empty") << ""
+                               << "Use system clock";
+    }
+
+    void timeOfDayIsOneOfTheChoices()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        Settings s;
+        s.setTimeOfDay(stored);
+        QCOMPARE(s.timeOfDay(), expected);
     }
 };
 

@@ -7,9 +7,11 @@
 #include "config/ui/frmConfigTables.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <sodium.h>
 
 // The configuration password: the gate before the guarded Tools commands and the dialog that
 // sets it.
@@ -27,6 +29,8 @@ private slots:
     void promptLoopsUntilRightOrCancelled();
     void settingChangingAndRemoving();
     void clearTextFromOlderSettingsIsAcceptedOnceAndHashed();
+    void storedValues_data();
+    void storedValues();
 
 private:
     void setPassword(const QString& password);
@@ -227,6 +231,87 @@ void TestAdminPassword::clearTextFromOlderSettingsIsAcceptedOnceAndHashed()
     QCOMPARE(opened, 1);
     QVERIFY(AdminPassword::isHash(stored()));
     QVERIFY(AdminPassword::matches(stored(), QStringLiteral("OldStyle")));
+}
+
+namespace
+{
+
+// A real hash of the password made with the given work and memory (bytes), so that checking
+// it would succeed.
+QString hashWith(const QByteArray& password, unsigned long long ops, size_t memory)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    if (sodium_init() < 0 ||
+        crypto_pwhash_str(hash, password.constData(),
+                          static_cast<unsigned long long>(password.size()), ops, memory) != 0)
+        return {};
+    return QString::fromLatin1(hash);
+}
+
+} // namespace
+
+void TestAdminPassword::storedValues_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("damaged");
+    const QString salt = QStringLiteral("c29tZXNhbHRzb21lc2FsdA$");
+    const QString hash = QStringLiteral("YWJjZGVmZ2hpamtsbW5vcHFyc3R1dnd4eXphYmNkZWY");
+    QTest::newRow("good hash") << AdminPassword::storedFormOf(QStringLiteral("Pa55word")) << false;
+    QTest::newRow("moderate limits")
+        << hashWith("Pa55word", crypto_pwhash_OPSLIMIT_MODERATE, crypto_pwhash_MEMLIMIT_MIN)
+        << false;
+    // Checking it would succeed, were it tried: one pass over the moderate limit.
+    QTest::newRow("heavy t") << hashWith("Pa55word", crypto_pwhash_OPSLIMIT_MODERATE + 1,
+                                         crypto_pwhash_MEMLIMIT_MIN)
+                             << true;
+    QTest::newRow("heavy m") << "$argon2id$v=19$m=4194304,t=2,p=1$" + salt + hash << true;
+    QTest::newRow("heavy m and t") << "$argon2id$v=19$m=4194304,t=100,p=1$" + salt + hash << true;
+    QTest::newRow("no lanes") << "$argon2id$v=19$m=65536,t=2,p=0$" + salt + hash << true;
+    QTest::newRow("cut short") << QStringLiteral("$argon2id$v=19$m=65536,t=2") << true;
+    QTest::newRow("other version") << "$argon2id$v=16$m=65536,t=2,p=1$" + salt + hash << true;
+    QTest::newRow("number too long")
+        << "$argon2id$v=19$m=99999999999999999999,t=2,p=1$" + salt + hash << true;
+    QTest::newRow("clear text, accepted once") << QStringLiteral("Pa55word") << false;
+}
+
+void TestAdminPassword::storedValues()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, damaged);
+    QVERIFY(!stored.isEmpty());
+    Settings& settings = ts->session().settings();
+    settings.setAdminPassword(stored);
+    QCOMPARE(AdminPassword::isDamaged(stored), damaged);
+    // A damaged hash is not checked at all: the right password does not match it either.
+    QCOMPARE(AdminPassword::matches(stored, QStringLiteral("Pa55word")), !damaged);
+
+    DialogScript script;
+    script.then(answer(QStringLiteral("Pa55word")));
+    int opened = 0;
+    if (!damaged)
+        script.then(expectTablesDialog(&opened));
+    w->action(QStringLiteral("mnuConfigTables"))->trigger();
+    QVERIFY(script.done());
+    QCOMPARE(opened, damaged ? 0 : 1);
+    if (!damaged) {
+        QVERIFY(ts->prompter->shown.isEmpty());
+        QVERIFY(AdminPassword::isHash(settings.adminPassword()));
+        return;
+    }
+    // Refused at once, with the way to a new password; the stored value is left as it was.
+    QCOMPARE(script.dialogsSeen(), 1);
+    QCOMPARE(settings.adminPassword(), stored);
+    QCOMPARE(ts->prompter->shown.size(), 1);
+    const QString message = ts->prompter->shown.first().text;
+    QCOMPARE(ts->prompter->shown.first().icon, Prompter::Icon::Error);
+    QVERIFY2(message.contains(QStringLiteral("damaged")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("AdminPassword")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("[Config]")), qPrintable(message));
+    QVERIFY(QFileInfo::exists(settings.fileName()));
+    QVERIFY2(message.contains(settings.fileName()), qPrintable(message));
+    const QString setPassword =
+        w->action(QStringLiteral("mnuToolsAddConfigPass"))->text().remove(QLatin1Char('&'));
+    QVERIFY2(message.contains(QStringLiteral("Tools > ") + setPassword), qPrintable(message));
 }
 
 QTEST_MAIN(TestAdminPassword)

@@ -44,8 +44,11 @@ std::optional<QStringList> load(const QString& path)
 
 int next(int current, int count)
 {
-    const int n = current + 1;
-    return n > count ? 1 : n;
+    // Any stored number is safe: one at or past the end, or before the start, wraps to the
+    // first, and the last int is never stepped past.
+    if (current < 1 || current >= count)
+        return 1;
+    return current + 1;
 }
 
 } // namespace Tips

@@ -15,7 +15,8 @@ inline const QString FileName = QStringLiteral("TipOfTheDay.txt");
 QString filePath();
 // Every line is a tip, empty lines included; nothing when the file cannot be read.
 std::optional<QStringList> load(const QString& path);
-// The tip after `current`, wrapping to the first; 1 for an empty list.
+// The tip after `current`, from 1 to count: the first after the last, for a number outside
+// the list and for an empty list.
 int next(int current, int count);
 
 } // namespace Tips

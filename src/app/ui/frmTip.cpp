@@ -87,6 +87,7 @@ void frmTip::showNextTip()
 {
     m_current = Tips::next(m_current, int(m_tips.size()));
     m_session.settings().setCurrentTip(m_current);
-    if (!m_tips.isEmpty())
-        lblTipText->setText(m_tips.at(m_current - 1));
+    const qsizetype at = m_current - 1;
+    if (at >= 0 && at < m_tips.size())
+        lblTipText->setText(m_tips.at(at));
 }

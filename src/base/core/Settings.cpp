@@ -1,9 +1,90 @@
 #include "base/core/Settings.h"
 
+#include "base/core/MealPeriods.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <climits>
+#include <cmath>
+
+namespace StoredValue
+{
+
+int integer(const QVariant& value, int min, int max, int fallback)
+{
+    bool ok = false;
+    qlonglong n = 0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        n = value.toLongLong(&ok);
+        break;
+    case QMetaType::Double: {
+        // A book may hold 120.0 where 120 was meant; 7.5 minutes is no whole number.
+        const double d = value.toDouble();
+        ok = std::isfinite(d) && std::trunc(d) == d && d >= min && d <= max;
+        n = ok ? static_cast<qlonglong>(d) : 0;
+        break;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        n = value.toString().trimmed().toLongLong(&ok);
+        break;
+    default:
+        break;
+    }
+    return ok && n >= min && n <= max ? static_cast<int>(n) : fallback;
+}
+
+bool flag(const QVariant& value, bool fallback)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString t = text(value, QString()).trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    return ok && std::isfinite(n) ? n != 0.0 : fallback;
+}
+
+QString text(const QVariant& value, const QString& fallback, int maxLength)
+{
+    QString t;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        t = value.toString();
+        break;
+    case QMetaType::QStringList:
+        t = value.toStringList().join(QLatin1Char(','));
+        break;
+    default:
+        return fallback;
+    }
+    if (t.trimmed().isEmpty() || (maxLength >= 0 && t.size() > maxLength))
+        return fallback;
+    return t;
+}
+
+QString choice(const QVariant& value, const QStringList& choices, const QString& fallback)
+{
+    const QString t = text(value, QString()).trimmed();
+    return choices.contains(t) ? t : fallback;
+}
+
+} // namespace StoredValue
 
 namespace
 {
@@ -11,12 +92,10 @@ namespace
 const QString kConfig = QStringLiteral("Config");
 const QString kOptions = QStringLiteral("Options");
 
-QString readText(const QString& app, const QString& group, const QString& key,
-                 const QString& fallback)
+QVariant readValue(const QString& app, const QString& group, const QString& key)
 {
     QSettings s(QStringLiteral("Orlenza"), app);
-    const QVariant v = s.value(group + QLatin1Char('/') + key);
-    return v.isValid() ? v.toString() : fallback;
+    return s.value(group + QLatin1Char('/') + key);
 }
 
 void writeText(const QString& app, const QString& group, const QString& key, const QString& value)
@@ -50,27 +129,24 @@ QString Settings::defaultDbPath()
     return dir + QLatin1Char('/');
 }
 
+QString Settings::fileName() const
+{
+    return QSettings(QStringLiteral("Orlenza"), m_application).fileName();
+}
+
 bool Settings::parseFlag(const QString& text, bool fallback)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    return ok ? n != 0.0 : fallback;
+    return StoredValue::flag(text, fallback);
 }
 
 QString Settings::configText(const QString& key, const QString& fallback) const
 {
-    return readText(m_application, kConfig, key, fallback);
+    return StoredValue::text(readValue(m_application, kConfig, key), fallback);
 }
 
 bool Settings::configFlag(const QString& key, bool fallback) const
 {
-    const QString text = configText(key, QString());
-    return text.isNull() ? fallback : parseFlag(text, fallback);
+    return StoredValue::flag(readValue(m_application, kConfig, key), fallback);
 }
 
 void Settings::setConfigText(const QString& key, const QString& value)
@@ -147,11 +223,8 @@ ORLENZA_FLAG(showCustomerType, setShowCustomerType, "ShowCustomerType", false)
 
 int Settings::percentageTablesToShow() const
 {
-    bool ok = false;
-    const int n = configText(QStringLiteral("PercentageTablesToShow"), QStringLiteral("100"))
-                      .trimmed()
-                      .toInt(&ok);
-    return ok ? n : 100;
+    return StoredValue::integer(
+        readValue(m_application, kConfig, QStringLiteral("PercentageTablesToShow")), 1, 100, 100);
 }
 
 void Settings::setPercentageTablesToShow(int value)
@@ -171,7 +244,10 @@ void Settings::setAdminPassword(const QString& value)
 
 QString Settings::timeOfDay() const
 {
-    return configText(QStringLiteral("TimeOfDay"), QStringLiteral("Use system clock"));
+    return StoredValue::choice(readValue(m_application, kConfig, QStringLiteral("TimeOfDay")),
+                               {MealPeriods::UseSystemClock, MealPeriods::Breakfast,
+                                MealPeriods::Lunch, MealPeriods::Dinner},
+                               MealPeriods::UseSystemClock);
 }
 
 void Settings::setTimeOfDay(const QString& value)
@@ -181,8 +257,9 @@ void Settings::setTimeOfDay(const QString& value)
 
 QString Settings::showTipsAtStartup() const
 {
-    return readText(m_executable, kOptions, QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("1"));
+    const bool show = StoredValue::flag(
+        readValue(m_executable, kOptions, QStringLiteral("Show Tips at Startup")), true);
+    return show ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 void Settings::setShowTipsAtStartup(const QString& value)
@@ -192,12 +269,9 @@ void Settings::setShowTipsAtStartup(const QString& value)
 
 int Settings::currentTip() const
 {
-    bool ok = false;
-    const int n =
-        readText(m_executable, kOptions, QStringLiteral("Current Tip"), QStringLiteral("1"))
-            .trimmed()
-            .toInt(&ok);
-    return ok ? n : 1;
+    // How many tips there are is the tip file's business: Tips::next wraps what is past it.
+    return StoredValue::integer(readValue(m_executable, kOptions, QStringLiteral("Current Tip")), 1,
+                                INT_MAX, 1);
 }
 
 void Settings::setCurrentTip(int value)

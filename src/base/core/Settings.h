@@ -1,10 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
 
-// The per-user settings, read with their defaults. Reading never creates a key; yes/no values
-// are written "True"/"False", and one that cannot be read as yes/no gives its default.
+// How every stored value is read, from the settings file and from the book's settings row
+// alike: a value that is missing, empty, of the wrong type or out of range reads as the
+// default. Hand-edited files and books written by other tools hold anything.
+namespace StoredValue
+{
+// A whole number from min to max: a stored integer, or digits with spaces around them.
+int integer(const QVariant& value, int min, int max, int fallback);
+// True/False in any letter case, or a finite number (non-zero is true).
+bool flag(const QVariant& value, bool fallback);
+// Text with more than spaces in it, at most maxLength characters (no limit when negative).
+// An unquoted value with commas, which the settings file splits, is joined again.
+QString text(const QVariant& value, const QString& fallback, int maxLength = -1);
+// One of the choices, spaces around it ignored.
+QString choice(const QVariant& value, const QStringList& choices, const QString& fallback);
+} // namespace StoredValue
+
+// The per-user settings, read with their defaults through StoredValue. Reading never creates
+// or rewrites a key; yes/no values are written "True"/"False".
 class Settings
 {
 public:
@@ -12,6 +30,8 @@ public:
     explicit Settings(QString application = QStringLiteral("Orlenza"), QString executable = {});
 
     static QString defaultDbPath();
+    // Where the settings are kept, for messages that send the user there.
+    QString fileName() const;
 
     bool hasDbPath() const;
     QString dbPath() const;
@@ -37,6 +57,7 @@ public:
     void setHideBreakfastOnNew(bool value);
     bool useVisualLayout() const;
     void setUseVisualLayout(bool value);
+    // 1 to 100.
     int percentageTablesToShow() const;
     void setPercentageTablesToShow(int value);
     bool showSpecialOccassionOnResList() const;
@@ -57,12 +78,15 @@ public:
     void setShowCustomerType(bool value);
     QString adminPassword() const;
     void setAdminPassword(const QString& value);
+    // One of the day view's periods or "Use system clock".
     QString timeOfDay() const;
     void setTimeOfDay(const QString& value);
 
     // Tip settings live under the executable's name, section Options.
+    // "1" or "0", read as a yes/no value.
     QString showTipsAtStartup() const;
     void setShowTipsAtStartup(const QString& value);
+    // The last tip shown, from 1; the tip list wraps a number past its end.
     int currentTip() const;
     void setCurrentTip(int value);
 

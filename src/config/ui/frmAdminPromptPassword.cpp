@@ -41,8 +41,17 @@ frmAdminPromptPassword::frmAdminPromptPassword(Session& session, QWidget* parent
 void frmAdminPromptPassword::check()
 {
     // Read afresh: another dialog may have changed it.
-    m_session.AdminPasswordOk =
-        AdminPassword::matches(m_session.settings().adminPassword(), txtPWD->text());
+    const QString stored = m_session.settings().adminPassword();
+    if (AdminPassword::isDamaged(stored)) {
+        // No typed text can match, and asking again would not help: the user is told how to
+        // set a new password, and the command does not go on.
+        m_session.AdminPasswordOk = false;
+        m_session.AdminPromptCancelled = true;
+        m_session.prompter().error(AdminPassword::damagedText(m_session.settings()));
+        reject();
+        return;
+    }
+    m_session.AdminPasswordOk = AdminPassword::matches(stored, txtPWD->text());
     accept();
 }
 

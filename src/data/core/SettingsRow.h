@@ -13,5 +13,11 @@ struct SettingsRow {
     QTime endLunchAt;
 };
 
-// Nothing when the table holds no row; only the first row counts.
+// The longest cover name and dine length (a day) taken from the book.
+constexpr int MaxCoverNameLength = 50;
+constexpr int MaxDineLength = 24 * 60;
+
+// Nothing when the table holds no row; only the first row counts. A cover name or dine length
+// that is empty, of the wrong type or out of range reads as a new book's; a time that cannot
+// be read as midnight. Nothing is written back: the book changes only when the user saves.
 std::optional<SettingsRow> readSettingsRow(const Database& db);
