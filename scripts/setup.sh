@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libqt6sql6-sqlite
-  libbenchmark-dev libsodium-dev fonts-dejavu-core tzdata
+  libbenchmark-dev libsodium-dev libsqlite3-dev fonts-dejavu-core tzdata
   # The tests read the exports back with Python's csv module and python3-icalendar.
   python3 python3-icalendar
   # The install test validates the desktop entry and metainfo, and builds and reads the .deb.

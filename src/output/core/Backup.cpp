@@ -3,6 +3,8 @@
 #include "base/core/BookFile.h"
 #include "base/core/ConnectionString.h"
 #include "base/core/Database.h"
+#include "base/core/Progress.h"
+#include "base/core/SqliteHandle.h"
 #include "output/core/OutputFile.h"
 
 #include <QAtomicInt>
@@ -14,6 +16,7 @@
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -80,15 +83,96 @@ bool putInPlace(QTemporaryFile& copy, const QString& destination, const QString&
     return true;
 }
 
+// Remembers whether the work was asked to stop, so that a stop is not told as a failure.
+class Watched final : public Progress
+{
+public:
+    explicit Watched(Progress* shown) : m_shown(shown ? *shown : m_quiet) {}
+    void start(const QString& label, qint64 total) override { m_shown.start(label, total); }
+    bool advance(qint64 done) override
+    {
+        m_stopped = m_stopped || !m_shown.advance(done);
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    NoProgress m_quiet;
+    Progress& m_shown;
+    bool m_stopped = false;
+};
+
+constexpr int PagesPerStep = 256;
+constexpr int InstructionsPerStep = 100000;
+constexpr int PollMs = 25;
+
 // Runs the process to its end with the events flowing, user input held back, so the window
-// paints but no second command starts meanwhile.
-void runToEnd(QProcess& process)
+// paints but no second command starts meanwhile. A stop asked for ends the process.
+void runToEnd(QProcess& process, const QString& output, Watched& progress)
 {
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!progress.advance(QFileInfo(output).size()))
+            process.kill();
+    });
+    progress.start(QStringLiteral("Backing up the database..."), 0);
     process.start();
-    if (process.waitForStarted(-1) && process.state() == QProcess::Running)
+    if (process.waitForStarted(-1) && process.state() == QProcess::Running) {
+        poll.start(PollMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+int askedToStop(void* progress)
+{
+    return static_cast<Progress*>(progress)->advance(0) ? 0 : 1;
+}
+
+// The book's pages copied by SQLite's online backup on the book's own connection: a
+// consistent snapshot, a step at a time, so that the window paints between steps. Writes the
+// book sees meanwhile are copied too.
+bool copyPages(const Database& db, const QString& path, Watched& progress, QString* why)
+{
+    sqlite3* source = sqliteHandle(db.driver());
+    if (!source)
+        return fail(why, QStringLiteral("The database is not open."));
+    sqlite3* opened = nullptr;
+    const int openCode = sqlite3_open_v2(QFile::encodeName(path).constData(), &opened,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> copy(opened, &sqlite3_close);
+    if (openCode != SQLITE_OK)
+        return fail(why, QString::fromUtf8(sqlite3_errstr(openCode)));
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source, "main");
+    if (!backup)
+        return fail(why, QString::fromUtf8(sqlite3_errmsg(copy.get())));
+    int code = SQLITE_OK;
+    bool started = false;
+    do {
+        code = sqlite3_backup_step(backup, PagesPerStep);
+        const int pages = sqlite3_backup_pagecount(backup);
+        if (!started) {
+            progress.start(QStringLiteral("Backing up the database..."), pages);
+            started = true;
+        }
+        if (!progress.advance(pages - sqlite3_backup_remaining(backup)))
+            break;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            sqlite3_sleep(PollMs);
+    } while (code == SQLITE_OK || code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    const int finished = sqlite3_backup_finish(backup);
+    if (progress.stopped())
+        return fail(why, QString());
+    if (code != SQLITE_DONE || finished != SQLITE_OK)
+        return fail(why,
+                    QString::fromUtf8(sqlite3_errstr(finished != SQLITE_OK ? finished : code)));
+    // The pages carry the book's log mode; a backup is one file, with no log beside it.
+    const int single =
+        sqlite3_exec(copy.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (single != SQLITE_OK)
+        return fail(why, QString::fromUtf8(sqlite3_errmsg(copy.get())));
+    return true;
 }
 
 // A copy being written: an empty file under a hidden name beside the target, renamed to it
@@ -117,37 +201,45 @@ bool stage(const Database& db, const QString& target, Staged& staged, QString* w
 
 } // namespace
 
-bool isSound(const QString& path)
+bool isSound(const QString& path, Progress* progress)
 {
     const CheckConnection copy(path);
     if (!copy.isOpen())
         return false;
+    // The check reads every page: a large book takes a while, and only this connection is
+    // inside SQLite while the window paints.
+    sqlite3* handle = sqliteHandle(copy.db().driver());
+    if (handle && progress) {
+        progress->start(QStringLiteral("Checking the copy..."), 0);
+        sqlite3_progress_handler(handle, InstructionsPerStep, &askedToStop, progress);
+    }
     QSqlQuery q(copy.db());
-    return q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
-           q.value(0).toString() == QLatin1String("ok");
+    const bool sound = q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
+                       q.value(0).toString() == QLatin1String("ok");
+    q.finish();
+    if (handle)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    return sound;
 }
 
-bool backUp(const Database& db, const QString& target, QString* why)
+bool backUp(const Database& db, const QString& target, QString* why, Progress* shown)
 {
     if (!db.isOpen())
         return fail(why, QStringLiteral("The database is not open."));
     if (db.isServer())
-        return dumpServer(db, target, pgDumpProgram(), why);
+        return dumpServer(db, target, pgDumpProgram(), why, shown);
     Staged staged;
     if (!stage(db, target, staged, why))
         return false;
     QTemporaryFile& copy = *staged.copy;
     const QString& destination = staged.destination;
 
-    // The book's own connection writes a snapshot of itself: nothing is closed or unlocked,
-    // and writes made meanwhile are in the next backup, not half in this one.
-    try {
-        db.execute(QStringLiteral("VACUUM INTO ?"), {copy.fileName()});
-    } catch (const DbError& e) {
-        return fail(why, e.description());
-    }
-    if (!isSound(copy.fileName()))
-        return fail(why, QStringLiteral("The copy failed its check."));
+    Watched progress(shown);
+    if (!copyPages(db, copy.fileName(), progress, why))
+        return false;
+    if (!isSound(copy.fileName(), &progress))
+        return fail(why,
+                    progress.stopped() ? QString() : QStringLiteral("The copy failed its check."));
     // A new file gets the book's access.
     return putInPlace(copy, destination, staged.existed ? destination : db.bookPath(), why);
 }
@@ -171,7 +263,8 @@ QString pgDumpProgram()
     return {};
 }
 
-bool dumpServer(const Database& db, const QString& target, const QString& program, QString* why)
+bool dumpServer(const Database& db, const QString& target, const QString& program, QString* why,
+                Progress* shown)
 {
     if (!db.isOpen() || !db.isServer())
         return fail(why, QStringLiteral("The book on the server is not open."));
@@ -193,7 +286,10 @@ bool dumpServer(const Database& db, const QString& target, const QString& progra
         {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
          QStringLiteral("--file=") + copy.fileName(),
          QStringLiteral("--dbname=") + ConnectionString::parse(db.filePath()).normalized()});
-    runToEnd(dump);
+    Watched progress(shown);
+    runToEnd(dump, copy.fileName(), progress);
+    if (progress.stopped())
+        return fail(why, QString());
     if (dump.error() == QProcess::FailedToStart)
         return fail(why, QStringLiteral("pg_dump could not be started: ") + dump.errorString());
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {

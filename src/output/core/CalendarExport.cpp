@@ -2,6 +2,7 @@
 
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
+#include "base/core/Progress.h"
 #include "data/core/Values.h"
 
 namespace CalendarExport
@@ -54,6 +55,18 @@ int count(const Database& db, const QDate& from, const QDate& to)
 QByteArray calendar(const Database& db, const QDate& from, const QDate& to, const QDateTime& stamp,
                     const QString& coverName)
 {
+    QByteArray bytes;
+    NoProgress quiet;
+    write(
+        db, from, to, stamp, coverName, [&bytes](const QByteArray& piece) { bytes += piece; },
+        quiet);
+    return bytes;
+}
+
+bool write(const Database& db, const QDate& from, const QDate& to, const QDateTime& stamp,
+           const QString& coverName, const OutputFile::Sink& sink, Progress& progress)
+{
+    progress.start(QStringLiteral("Exporting the calendar..."), count(db, from, to));
     const QString guests =
         (coverName.isEmpty() ? QStringLiteral("Guest") : coverName) + QLatin1Char('s');
     QSqlQuery q = db.query(
@@ -68,6 +81,7 @@ QByteArray calendar(const Database& db, const QDate& from, const QDate& to, cons
         rangeBinds(from, to));
 
     QByteArray out;
+    qint64 rows = 0;
     addLine(out, QStringLiteral("BEGIN:VCALENDAR"));
     addLine(out, QStringLiteral("VERSION:2.0"));
     addLine(out, QStringLiteral("PRODID:-//Orlenza//Reservations//EN"));
@@ -76,6 +90,8 @@ QByteArray calendar(const Database& db, const QDate& from, const QDate& to, cons
     const QString stampText =
         stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss")) + QLatin1Char('Z');
     while (q.next()) {
+        if (++rows % OutputFile::RowsPerStep == 0 && !progress.advance(rows))
+            return false;
         const QDateTime start = fromDbDateTime(q.value(1));
         const QDateTime end = fromDbDateTime(q.value(2));
         if (!start.isValid())
@@ -105,9 +121,14 @@ QByteArray calendar(const Database& db, const QDate& from, const QDate& to, cons
                                     QStringLiteral("Tables: ") + tables + QLatin1Char('\n') +
                                     QStringLiteral("Venue: ") + venue));
         addLine(out, QStringLiteral("END:VEVENT"));
+        if (out.size() >= OutputFile::PieceBytes) {
+            sink(out);
+            out.clear();
+        }
     }
     addLine(out, QStringLiteral("END:VCALENDAR"));
-    return out;
+    sink(out);
+    return progress.advance(rows);
 }
 
 QString escapeText(const QString& text)

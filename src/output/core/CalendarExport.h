@@ -1,11 +1,14 @@
 #pragma once
 
+#include "output/core/OutputFile.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
 class Database;
+class Progress;
 
 // The live reservations of a date range as an iCalendar file (RFC 5545) for calendar programs:
 // one event per reservation with its stay, guest, covers, tables and venue. Times are the
@@ -21,6 +24,9 @@ int count(const Database& db, const QDate& from, const QDate& to);
 // of the export; `coverName` is the word for one guest.
 QByteArray calendar(const Database& db, const QDate& from, const QDate& to, const QDateTime& stamp,
                     const QString& coverName);
+// The same file to `out` a piece at a time; false when `progress` asked to stop.
+bool write(const Database& db, const QDate& from, const QDate& to, const QDateTime& stamp,
+           const QString& coverName, const OutputFile::Sink& out, Progress& progress);
 
 // TEXT value escaping: backslash, semicolon, comma and line breaks.
 QString escapeText(const QString& text);

@@ -1,6 +1,7 @@
 #include "output/core/CsvExport.h"
 
 #include "base/core/Database.h"
+#include "base/core/Progress.h"
 #include "data/core/Values.h"
 
 #include <QSet>
@@ -29,9 +30,11 @@ QString longTimeFormat(const QLocale& locale)
     return kept.trimmed();
 }
 
-QString table(const Database& db, const QString& from, const QStringList& columns,
-              const QSet<QString>& dateColumns, const QLocale& locale)
+bool writeTable(const Database& db, const QString& from, const QStringList& columns,
+                const QSet<QString>& dateColumns, const QLocale& locale,
+                const OutputFile::Sink& out, Progress& progress, const QString& label)
 {
+    progress.start(label, db.scalar(QStringLiteral("SELECT count(*) FROM ") + from).toLongLong());
     QStringList heading;
     for (const QString& c : columns)
         heading << field(c);
@@ -43,14 +46,31 @@ QString table(const Database& db, const QString& from, const QStringList& column
     // No ORDER BY: the rows come in the order the book keeps them.
     QSqlQuery q = db.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                            QStringLiteral(" FROM ") + from);
-    QStringList values;
+    qint64 rows = 0;
     while (q.next()) {
-        values.clear();
-        for (int i = 0; i < columns.size(); ++i)
-            values << field(isDate[i] ? generalDate(q.value(i), locale) : NullToText(q.value(i)));
-        text += values.join(QLatin1Char(',')) + LineEnd;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char(',');
+            text += field(isDate[i] ? generalDate(q.value(i), locale) : NullToText(q.value(i)));
+        }
+        text += LineEnd;
+        if (text.size() >= OutputFile::PieceBytes) {
+            out(text.toUtf8());
+            text.clear();
+        }
+        if (++rows % OutputFile::RowsPerStep == 0 && !progress.advance(rows))
+            return false;
     }
-    return text;
+    out(text.toUtf8());
+    return progress.advance(rows);
+}
+
+QString whole(const std::function<bool(const OutputFile::Sink&, Progress&)>& write)
+{
+    QByteArray bytes;
+    NoProgress quiet;
+    write([&bytes](const QByteArray& piece) { bytes += piece; }, quiet);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace
@@ -85,21 +105,61 @@ const QStringList& customerColumns()
     return columns;
 }
 
+bool writeReservations(const Database& db, const QLocale& locale, const OutputFile::Sink& out,
+                       Progress& progress)
+{
+    return writeTable(db, QStringLiteral("Reservation"), reservationColumns(),
+                      {QStringLiteral("ReservationDate"), QStringLiteral("ReservationToDate")},
+                      locale, out, progress, QStringLiteral("Exporting reservations..."));
+}
+
+bool writeCustomers(const Database& db, const QLocale& locale, const OutputFile::Sink& out,
+                    Progress& progress)
+{
+    return writeTable(db, QStringLiteral("Customer"), customerColumns(),
+                      {QStringLiteral("SubmittedDate")}, locale, out, progress,
+                      QStringLiteral("Exporting customers..."));
+}
+
 QString reservations(const Database& db, const QLocale& locale)
 {
-    return table(db, QStringLiteral("Reservation"), reservationColumns(),
-                 {QStringLiteral("ReservationDate"), QStringLiteral("ReservationToDate")}, locale);
+    return whole([&](const OutputFile::Sink& out, Progress& progress) {
+        return writeReservations(db, locale, out, progress);
+    });
 }
 
 QString customers(const Database& db, const QLocale& locale)
 {
-    return table(db, QStringLiteral("Customer"), customerColumns(),
-                 {QStringLiteral("SubmittedDate")}, locale);
+    return whole([&](const OutputFile::Sink& out, Progress& progress) {
+        return writeCustomers(db, locale, out, progress);
+    });
+}
+
+bool looksLikeFormula(const QString& value)
+{
+    if (value.isEmpty())
+        return false;
+    const QChar first = value.front();
+    if (first == QLatin1Char('=') || first == QLatin1Char('@') || first == QLatin1Char('\t') ||
+        first == QLatin1Char('\r'))
+        return true;
+    if (first != QLatin1Char('+') && first != QLatin1Char('-'))
+        return false;
+    // A signed number or a telephone number: digits after the sign, then only digits and the
+    // marks people write between them. Nothing there can name a function or a cell.
+    if (value.size() < 2 || !value.at(1).isDigit())
+        return true;
+    for (qsizetype i = 2; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (!c.isDigit() && !QStringLiteral(" .,()-/").contains(c))
+            return true;
+    }
+    return false;
 }
 
 QString field(const QString& value)
 {
-    QString quoted = value;
+    QString quoted = looksLikeFormula(value) ? QLatin1Char('\'') + value : value;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
+#include <functional>
 
 class Database;
 
@@ -12,8 +14,16 @@ class Database;
 namespace OutputFile
 {
 
-// Where a chosen name writes: a link is followed, so the file it names is replaced and the link
-// stays a link.
+// Composed text goes out in pieces of about this size, never the whole file at once, and long
+// work tells its progress every so many rows.
+constexpr int PieceBytes = 64 * 1024;
+constexpr int RowsPerStep = 256;
+
+// Where composed bytes go, a piece at a time.
+using Sink = std::function<void(const QByteArray&)>;
+
+// Where a chosen name writes: links are followed, dangling ones too, so the file a link names
+// is replaced (or made) and the link stays a link.
 QString resolve(const QString& path);
 
 // Whether the file is the open book or one of the files beside it that belong to it (its log,
@@ -22,6 +32,27 @@ bool belongsToBook(const Database& db, const QString& path);
 
 // Checks a target before anything is written; gives the reason when it is refused.
 bool checkTarget(const Database& db, const QString& path, QString* why);
+
+// A file being written under a hidden name beside its target. commit() puts it in place only
+// once every byte has reached the disk; otherwise, or when the object goes without a commit,
+// the temporary file is removed and the target is as it was.
+class Writer
+{
+public:
+    explicit Writer(const QString& path);
+    bool open();
+    // Bytes are buffered; the first failure is kept and later writes are skipped.
+    void write(const QByteArray& bytes);
+    bool failed() const { return !m_why.isEmpty(); }
+    bool commit();
+    QString errorString() const { return m_why; }
+
+private:
+    void fail(const QString& why);
+
+    QSaveFile m_file;
+    QString m_why;
+};
 
 // Writes the bytes as the whole file; false with the reason when anything failed, in which
 // case the file under that name is as it was.

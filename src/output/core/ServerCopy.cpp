@@ -1,6 +1,7 @@
 #include "output/core/ServerCopy.h"
 
 #include "base/core/Database.h"
+#include "base/core/Progress.h"
 #include "base/core/Schema.h"
 #include "base/core/SqlDialect.h"
 
@@ -128,8 +129,16 @@ QStringList sharedColumns(const Database& local, const Table& table)
 }
 
 // Streams the local rows and writes them a batch at a time.
-void copyRows(const Database& local, const Database& server, const Table& table,
-              const std::function<void()>& betweenBatches)
+// Thrown when the user stopped the copy: the transaction rolls back like any failure.
+struct Stopped {
+};
+
+struct Copied {
+    Progress& progress;
+    qint64 rows = 0;
+};
+
+void copyRows(const Database& local, const Database& server, const Table& table, Copied& copied)
 {
     const QStringList shared = sharedColumns(local, table);
     const QString columns = bracketed(shared);
@@ -146,9 +155,10 @@ void copyRows(const Database& local, const Database& server, const Table& table,
         if (rows > 0)
             server.execute(insert + QStringList(rows, row).join(QStringLiteral(", ")), values);
         values.clear();
+        copied.rows += rows;
         rows = 0;
-        if (betweenBatches)
-            betweenBatches();
+        if (!copied.progress.advance(copied.rows))
+            throw Stopped{};
     };
     QSqlQuery source =
         local.query(QStringLiteral("SELECT %1 FROM [%2] ORDER BY rowid").arg(columns, table.name));
@@ -186,12 +196,18 @@ bool holdsFirstRowsOnly(const Database& server, const QVector<Table>& tables)
 }
 
 void copyTables(const Database& local, const Database& server, const QVector<Table>& tables,
-                const std::function<void()>& betweenBatches)
+                Progress& progress)
 {
+    qint64 total = 0;
+    for (const Table& table : tables)
+        total +=
+            local.scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(table.name)).toLongLong();
+    progress.start(QStringLiteral("Copying the book to the server..."), total);
+    Copied copied{progress};
     setTriggers(server, tables, false);
     removeFirstRows(server, tables);
     for (const Table& table : tables) {
-        copyRows(local, server, table, betweenBatches);
+        copyRows(local, server, table, copied);
         checkCounts(local, server, table);
     }
     for (const QString& statement : SqlDialect::serverSequenceResets(tablesWithIds()))
@@ -266,9 +282,9 @@ QString openEmptyServer(Database& server, const QString& connection)
 
 } // namespace
 
-bool copyBook(const Database& local, const QString& connection, QString* why,
-              const std::function<void()>& betweenBatches)
+bool copyBook(const Database& local, const QString& connection, QString* why, Progress* progress)
 {
+    NoProgress quiet;
     if (!local.isOpen())
         return fail(why, QStringLiteral("The book is not open."));
     if (local.isServer())
@@ -285,9 +301,18 @@ bool copyBook(const Database& local, const QString& connection, QString* why,
                 const QVector<Table> tables = bookTables(server);
                 claimed = holdsFirstRowsOnly(server, tables);
                 if (claimed)
-                    copyTables(local, server, tables, betweenBatches);
+                    copyTables(local, server, tables, progress ? *progress : quiet);
             });
         });
+    } catch (const Stopped&) {
+        QString reason;
+        try {
+            removeBuiltBook(server);
+        } catch (const DbError& left) {
+            reason = QStringLiteral("No row of the book was copied: ") + left.description() +
+                     QStringLiteral("\nThe book's schema stays in the server database.");
+        }
+        return fail(why, reason);
     } catch (const DbError& e) {
         QString reason = QStringLiteral("No row of the book was copied: ") + e.description();
         try {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class Database;
+class Progress;
 
 namespace ServerCopy
 {
@@ -13,9 +13,9 @@ namespace ServerCopy
 // book's schema first; the rows then replace its first rows in one transaction, so the server
 // holds the whole book or none of its rows. A server database that held tables before is
 // refused, and one whose copy failed is given back without the schema: both are left as they
-// were. False, with the reason, when nothing was copied. betweenBatches, when given, runs after
-// each batch of rows is written (a window keeps painting through it).
+// were. False, with the reason, when nothing was copied. `progress`, when given, hears of each
+// batch of rows written; when it asks to stop, nothing is copied and the reason is left empty.
 bool copyBook(const Database& local, const QString& connection, QString* why,
-              const std::function<void()>& betweenBatches = {});
+              Progress* progress = nullptr);
 
 } // namespace ServerCopy

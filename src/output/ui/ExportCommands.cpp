@@ -1,50 +1,31 @@
 #include "output/ui/ExportCommands.h"
 
 #include "base/core/Session.h"
+#include "base/ui/ProgressDialog.h"
 #include "output/core/Backup.h"
 #include "output/core/CalendarExport.h"
 #include "output/core/CsvExport.h"
 #include "output/core/OutputFile.h"
+#include "output/ui/StreamedFile.h"
 #include "output/ui/frmExportCalendar.h"
 
 #include <QLocale>
-#include <functional>
 
 namespace
 {
 
 const QString CsvFilter = QStringLiteral("CSV (*.csv);;Text documents (*.txt)");
 
-// Composes the file's bytes and writes them whole under the chosen name; any failure is told
-// with the file's name and the reason.
-void writeComposed(Session& session, const QString& path, const QString& what,
-                   const std::function<QByteArray()>& compose)
-{
-    QString why;
-    if (!OutputFile::checkTarget(session.db(), path, &why)) {
-        session.prompter().error(OutputFile::failureText(path, why, QStringLiteral(".")));
-        return;
-    }
-    QByteArray bytes;
-    try {
-        bytes = compose();
-    } catch (const DbError& e) {
-        session.prompter().error(QStringLiteral("Unable to read the ") + what +
-                                 QStringLiteral(": ") + e.description());
-        return;
-    }
-    if (!OutputFile::writeWhole(path, bytes, &why))
-        session.prompter().error(OutputFile::failureText(path, why, QStringLiteral(".")));
-}
-
 void exportCsv(Session& session, const QString& caption, const QString& what,
-               QString (*compose)(const Database&, const QLocale&))
+               bool (*compose)(const Database&, const QLocale&, const OutputFile::Sink&, Progress&))
 {
     const QString path = session.fileDialogs().saveFileName(caption, QString(), CsvFilter);
     if (path.isEmpty())
         return;
-    writeComposed(session, path, what,
-                  [&session, compose] { return compose(session.db(), QLocale()).toUtf8(); });
+    writeStreamed(session, nullptr, path, what,
+                  [&session, compose](const OutputFile::Sink& out, Progress& progress) {
+                      return compose(session.db(), QLocale(), out, progress);
+                  });
 }
 
 } // namespace
@@ -52,13 +33,13 @@ void exportCsv(Session& session, const QString& caption, const QString& what,
 void ExportReservations(Session& session)
 {
     exportCsv(session, QStringLiteral("Export Reservations"), QStringLiteral("reservations"),
-              &CsvExport::reservations);
+              &CsvExport::writeReservations);
 }
 
 void ExportCustomers(Session& session)
 {
     exportCsv(session, QStringLiteral("Export Customers"), QStringLiteral("customers"),
-              &CsvExport::customers);
+              &CsvExport::writeCustomers);
 }
 
 void BackupDatabase(Session& session)
@@ -71,9 +52,14 @@ void BackupDatabase(Session& session)
     if (path.isEmpty())
         return;
     QString why;
-    if (Backup::backUp(session.db(), path, &why))
+    bool done = false;
+    {
+        ProgressDialog progress(nullptr);
+        done = Backup::backUp(session.db(), path, &why, &progress);
+    }
+    if (done)
         session.prompter().inform(QStringLiteral("Successfully backed up database file."));
-    else
+    else if (!why.isEmpty()) // empty: stopped by the user, the old file as it was
         session.prompter().error(OutputFile::failureText(path, why));
 }
 
@@ -108,8 +94,9 @@ void ExportCalendar(Session& session, QWidget* parent)
         QStringLiteral("Export Calendar"), QString(), QStringLiteral("iCalendar (*.ics)"));
     if (path.isEmpty())
         return;
-    writeComposed(session, path, QStringLiteral("reservations"), [&] {
-        return CalendarExport::calendar(session.db(), from, to, session.clock().now(),
-                                        session.CoverName);
-    });
+    writeStreamed(session, parent, path, QStringLiteral("reservations"),
+                  [&](const OutputFile::Sink& out, Progress& progress) {
+                      return CalendarExport::write(session.db(), from, to, session.clock().now(),
+                                                   session.CoverName, out, progress);
+                  });
 }

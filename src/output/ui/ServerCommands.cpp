@@ -1,25 +1,12 @@
 #include "output/ui/ServerCommands.h"
 
 #include "base/core/Session.h"
+#include "base/ui/ProgressDialog.h"
 #include "output/core/ServerCopy.h"
 #include "output/ui/frmCopyBookToServer.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QGuiApplication>
-
 namespace
 {
-
-// The wait cursor for as long as the object lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString askConnection(QWidget* parent)
 {
@@ -41,12 +28,11 @@ void CopyBookToServer(Session& session, QWidget* parent)
     QString why;
     bool copied = false;
     {
-        const WaitCursor wait;
-        // Painted, not answered: no second command starts while the book is read.
-        copied = ServerCopy::copyBook(session.db(), connection, &why, [] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        ProgressDialog progress(parent);
+        copied = ServerCopy::copyBook(session.db(), connection, &why, &progress);
     }
+    if (!copied && why.isEmpty())
+        return; // stopped by the user: the server database is as it was
     if (copied)
         session.prompter().inform(QStringLiteral("The book was copied to the server ") +
                                   connection + QLatin1Char('.'));

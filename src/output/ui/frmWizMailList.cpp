@@ -3,7 +3,7 @@
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "output/core/MailingList.h"
-#include "output/core/OutputFile.h"
+#include "output/ui/StreamedFile.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,24 +30,12 @@ QPushButton* makeButton(const char* name, const QString& caption, QWidget* paren
     return button;
 }
 
-void writeMailingList(Session& session)
+void writeMailingList(Session& session, QWidget* parent)
 {
-    const QString path = session.MailListFileName;
-    QString why;
-    if (!OutputFile::checkTarget(session.db(), path, &why)) {
-        session.prompter().error(OutputFile::failureText(path, why, QStringLiteral(".")));
-        return;
-    }
-    QString list;
-    try {
-        list = MailingList::addresses(session.db());
-    } catch (const DbError& e) {
-        session.prompter().error(QStringLiteral("Unable to read the customers' addresses: ") +
-                                 e.description());
-        return;
-    }
-    if (!OutputFile::writeWhole(path, list.toUtf8(), &why))
-        session.prompter().error(OutputFile::failureText(path, why, QStringLiteral(".")));
+    writeStreamed(session, parent, session.MailListFileName, QStringLiteral("customers' addresses"),
+                  [&session](const OutputFile::Sink& out, Progress& progress) {
+                      return MailingList::write(session.db(), out, progress);
+                  });
 }
 
 } // namespace
@@ -222,5 +210,5 @@ void RunMailListWizard(Session& session, QWidget* parent)
         }
     }
     if (!session.MailWizardCancelled)
-        writeMailingList(session);
+        writeMailingList(session, parent);
 }
