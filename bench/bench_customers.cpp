@@ -3,6 +3,7 @@
 // the grid holds the blocks of rows in view, not a row per customer. The generated files are
 // kept in ORLENZA_BENCH_DIR when it is set, so that a later run reuses them.
 #include "BenchMain.h"
+#include "base/core/Progress.h"
 #include "base/core/Schema.h"
 #include "base/core/Session.h"
 #include "base/core/SortKey.h"
@@ -105,7 +106,8 @@ CustomerFile& keptFile(int key, const QString& name,
         if (!made) {
             f->session.db().transaction([&] { fill(f->session.db()); });
             // The generated rows carry no sort keys; they get them as an upgraded book does.
-            fillCustomerSortKeys(f->session.db());
+            NoProgress quiet;
+            fillCustomerSortKeys(f->session.db(), quiet);
         }
     }
     return *f;

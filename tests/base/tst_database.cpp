@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "base/core/Database.h"
+#include "base/core/Progress.h"
 #include "data/core/Lookups.h"
 #include "data/core/SettingsRow.h"
 #include "data/core/Values.h"
@@ -221,7 +222,8 @@ private slots:
         const ino_t before = inode(path);
 
         QString error;
-        QVERIFY2(db.closeCompacted(&error), qPrintable(error));
+        QVERIFY2(db.closeCompacted(&error, nullptr, Database::Compaction::Always),
+                 qPrintable(error));
         QVERIFY(inode(path) != before);
         const QFile::Permissions modeBits(0x7077);
         QCOMPARE(QFile::permissions(path) & modeBits,
@@ -242,7 +244,7 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("left over from a crash");
         stale.close();
-        QVERIFY(db.closeCompacted());
+        QVERIFY(db.closeCompacted(nullptr, nullptr, Database::Compaction::Always));
         QVERIFY(!QFile::exists(dir.filePath("db.tmp")));
         QCOMPARE(db.open(path), Database::OpenStatus::Opened);
     }
@@ -277,7 +279,7 @@ private slots:
             QVERIFY(QSqlQuery(*other).exec("SELECT count(*) FROM Venue"));
         }
 
-        QVERIFY(!db.closeCompacted());
+        QVERIFY(!db.closeCompacted(nullptr, nullptr, Database::Compaction::Always));
         QCOMPARE(inode(path), before);
         if (other) {
             QVERIFY(QSqlQuery(*other).exec("INSERT INTO Venue (Name) VALUES ('Garden')"));
@@ -290,6 +292,54 @@ private slots:
         QCOMPARE(
             db.scalar("SELECT count(*) FROM Venue WHERE name IN ('Terrace', 'Garden')").toInt(),
             obstacle == "other program" ? 2 : 1);
+    }
+
+    // Closing rewrites the book only when that gives back a real share of it; a stop asked for
+    // while the copy is written leaves the book as it was.
+    void compactionRunsWhenWorthIt_data()
+    {
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("compacted");
+        QTest::newRow("nothing to reclaim") << 2000 << false << false;
+        QTest::newRow("a few rows removed") << 1900 << false << false;
+        QTest::newRow("most rows removed") << 100 << false << true;
+        QTest::newRow("most rows removed, stopped") << 100 << true << false;
+    }
+
+    void compactionRunsWhenWorthIt()
+    {
+        QFETCH(int, kept);
+        QFETCH(bool, stop);
+        QFETCH(bool, compacted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("db.mdb");
+        Database db;
+        db.open(path);
+        db.transaction([&] {
+            for (int i = 0; i < 2000; ++i)
+                db.insert("Customer", {{"LastName", QString(200, QLatin1Char('x'))},
+                                       {"Preferences", QString(400, QLatin1Char('y'))}});
+        });
+        db.execute("DELETE FROM Customer WHERE id > ?", {kept + 1});
+        db.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        const ino_t before = inode(path);
+
+        struct Recorded : Progress {
+            bool stop = false;
+            int calls = 0;
+            void start(const QString&, qint64) override {}
+            bool advance(qint64) override { return ++calls, !stop; }
+        } progress;
+        progress.stop = stop;
+        QString why;
+        QCOMPARE(db.closeCompacted(&why, &progress), compacted);
+        QCOMPARE(inode(path) != before, compacted);
+        // The copy was watched whenever it was written.
+        QCOMPARE(progress.calls > 0, compacted || stop);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"db.mdb"});
+        QCOMPARE(db.open(path), Database::OpenStatus::Opened);
+        QCOMPARE(count(db, "Customer"), kept + 1);
     }
 
     void compactionThroughALinkKeepsTheLink()
@@ -308,7 +358,7 @@ private slots:
         QCOMPARE(db.bookPath(), QFileInfo(real).canonicalFilePath());
         db.insert("Venue", {{"Name", "Terrace"}});
         const ino_t before = inode(real);
-        QVERIFY(db.closeCompacted());
+        QVERIFY(db.closeCompacted(nullptr, nullptr, Database::Compaction::Always));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath());
         QVERIFY(inode(real) != before);

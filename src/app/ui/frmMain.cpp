@@ -13,6 +13,7 @@
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "base/ui/ListHelpers.h"
+#include "base/ui/ProgressDialog.h"
 #include "config/core/AdminPassword.h"
 #include "customers/ui/CustomerListPanel.h"
 #include "customers/ui/CustomerProfilePanel.h"
@@ -43,6 +44,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <optional>
@@ -553,6 +555,13 @@ frmMain::LoadResult frmMain::Load()
     if (QDir::cleanPath(dbPath) == QDir::cleanPath(Settings::defaultDbPath()))
         QDir().mkpath(dbPath);
     Database& db = m_session.db();
+    // A book another program filled gets what it lacks at its first opening, with progress.
+    ProgressDialog opening(this, false);
+    db.setOpeningProgress(&opening);
+    const struct OpeningDone {
+        Database& db;
+        ~OpeningDone() { db.setOpeningProgress(nullptr); }
+    } openingDone{db};
     const QString server = settings.server();
     if (!server.isEmpty() && !openServerBook(server)) {
         m_session.IsLoading = false;
@@ -704,8 +713,13 @@ void frmMain::Unload()
         return;
     m_unloaded = true;
     m_channel->close();
-    // Compaction is skipped, without a word, whenever the book is not ours alone.
-    m_session.db().closeCompacted();
+    // The window is going: nothing of it may reach the book while it is compacted.
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
+    // Compaction is skipped, without a word, whenever the book is not ours alone or there is
+    // little to reclaim; when it runs, its progress shows and Cancel leaves the book as it is.
+    ProgressDialog progress(this);
+    m_session.db().closeCompacted(nullptr, &progress);
 }
 
 void frmMain::comeToFront()

@@ -2,10 +2,13 @@
 
 #include "base/core/BookFile.h"
 #include "base/core/ConnectionString.h"
+#include "base/core/Progress.h"
 #include "base/core/Schema.h"
+#include "base/core/SqliteHandle.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -558,7 +561,8 @@ void Database::migrateSteps(int version)
         });
     }
     restoreSingleRows();
-    fillCustomerSortKeys(*this);
+    NoProgress quiet;
+    fillCustomerSortKeys(*this, m_openingProgress ? *m_openingProgress : quiet);
 }
 
 void Database::restoreSingleRows()
@@ -732,7 +736,7 @@ void Database::runTransaction(const std::function<void()>& work) const
     guard.commit();
 }
 
-bool Database::closeCompacted(QString* why)
+bool Database::closeCompacted(QString* why, Progress* progress, Compaction when)
 {
     QString reason = QStringLiteral("the book is not open");
     if (isServer()) {
@@ -742,14 +746,57 @@ bool Database::closeCompacted(QString* why)
             *why = QStringLiteral("the book is on a server");
         return false;
     }
-    const bool compacted = isOpen() && compact(reason);
+    const bool compacted = isOpen() && compact(reason, progress, when);
     close();
     if (why)
         *why = compacted ? QString() : reason;
     return compacted;
 }
 
-bool Database::compact(QString& why)
+namespace
+{
+
+// Rewriting a large book costs seconds; it is done when it gives back a real share of the
+// file or a few megabytes.
+constexpr qint64 WorthBytes = 4 * 1024 * 1024;
+constexpr int WorthPercent = 20;
+constexpr int InstructionsPerStep = 1000;
+constexpr int WatchEveryMs = 20;
+
+bool worthCompacting(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    auto pragma = [&q](const char* name) {
+        return q.exec(QStringLiteral("PRAGMA ") + QLatin1String(name)) && q.next()
+                   ? q.value(0).toLongLong()
+                   : 0;
+    };
+    const qint64 pages = pragma("page_count");
+    const qint64 free = pragma("freelist_count");
+    const qint64 pageSize = pragma("page_size");
+    return free * pageSize >= WorthBytes || free * 100 >= pages * WorthPercent;
+}
+
+// The compacted copy's size against what it will hold; a stop interrupts the copy.
+struct CopyWatch {
+    Progress* progress;
+    QString path;
+    QElapsedTimer since;
+};
+
+int watchCopy(void* watch)
+{
+    auto* w = static_cast<CopyWatch*>(watch);
+    // SQLite calls often; the file is looked at only every few milliseconds.
+    if (w->since.isValid() && w->since.elapsed() < WatchEveryMs)
+        return 0;
+    w->since.start();
+    return w->progress->advance(QFileInfo(w->path).size()) ? 0 : 1;
+}
+
+} // namespace
+
+bool Database::compact(QString& why, Progress* progress, Compaction when)
 {
     const QString folder = QFileInfo(m_book).absolutePath();
     if (!holdsLock()) {
@@ -786,14 +833,29 @@ bool Database::compact(QString& why)
         why = QStringLiteral("cannot remove the old ") + QFileInfo(tmp).fileName();
         return false;
     }
+    if (when == Compaction::WhenWorthIt && !worthCompacting(book.db())) {
+        why = QStringLiteral("there is too little to reclaim");
+        return false;
+    }
     if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
         why = q.lastError().text();
         return false;
     }
     q.addBindValue(tmp);
+    // The copy's progress is told only while it is being written; nothing else uses this
+    // connection meanwhile.
+    CopyWatch watch{progress, tmp, {}};
+    sqlite3* handle = progress ? sqliteHandle(book.db().driver()) : nullptr;
+    if (handle) {
+        progress->start(QStringLiteral("Compacting the database..."),
+                        QFileInfo(m_book).size() * 95 / 100);
+        sqlite3_progress_handler(handle, InstructionsPerStep, &watchCopy, &watch);
+    }
     bool ready = q.exec();
     why = ready ? QString() : q.lastError().text();
     q.finish();
+    if (handle)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
     if (ready && !isSoundCopy(tmp)) {
         ready = false;
         why = QStringLiteral("the compacted copy failed its check");

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+class Progress;
+
 // A failure of the database layer, carrying what the general error message shows.
 class DbError : public std::runtime_error
 {
@@ -81,9 +83,14 @@ public:
     OpenStatus openServer(const QString& connection);
     // Closes the book and lets go of its lock.
     void close();
+    // Whether closing compacts always, or only when free pages make it worth the rewrite.
+    enum class Compaction { WhenWorthIt, Always };
     // Closes the book, compacted first when this connection holds it alone from the copy to
     // the replacement; otherwise the book is left as it is. False when it was not compacted.
-    bool closeCompacted(QString* why = nullptr);
+    // `progress`, when given, hears how far the copy has come and may stop it, which leaves
+    // the book as it was.
+    bool closeCompacted(QString* why = nullptr, Progress* progress = nullptr,
+                        Compaction when = Compaction::WhenWorthIt);
     bool isOpen() const;
     Engine engine() const { return m_engine; }
     bool isServer() const { return m_engine == Engine::Postgres; }
@@ -106,6 +113,9 @@ public:
     // few times at most, so it must not keep state outside the book between runs.
     void transaction(const std::function<void()>& work) const;
     int schemaVersion() const;
+    // Told how far long work at opening has come (what an old book or another program's rows
+    // lack is filled in batches); none when null.
+    void setOpeningProgress(Progress* progress) { m_openingProgress = progress; }
     // Statements run since the counter was reset; benchmarks and tests check query budgets.
     int statementCount() const { return m_statements; }
     void resetStatementCount() { m_statements = 0; }
@@ -123,7 +133,7 @@ private:
     bool connect(const QString& path);
     void disconnect();
     bool createBook();
-    bool compact(QString& why);
+    bool compact(QString& why, Progress* progress, Compaction when);
     void configure();
     void migrate();
     void migrateSteps(int version);
@@ -133,6 +143,7 @@ private:
     void runTransaction(const std::function<void()>& work) const;
 
     Engine m_engine = Engine::Sqlite;
+    Progress* m_openingProgress = nullptr;
     QString m_connection;
     QString m_path;
     QString m_book;

@@ -1,6 +1,9 @@
 #include "base/core/Schema.h"
 
+#include "base/core/Progress.h"
 #include "base/core/SortKey.h"
+
+#include <algorithm>
 
 // Date-times are ISO text "YYYY-MM-DD HH:MM:SS", times of day "HH:MM:SS", money whole cents,
 // yes/no 0 or 1. Occasion, meal plan and status ids carry no foreign key: an occasion may be
@@ -222,7 +225,7 @@ QStringList upgradeStatements(int version, Engine engine)
     return statements;
 }
 
-void fillCustomerSortKeys(const Database& db)
+void fillCustomerSortKeys(const Database& db, Progress& progress)
 {
     const QVector<KeyedColumn>& columns = customerKeyedColumns();
     QStringList selected;
@@ -230,24 +233,43 @@ void fillCustomerSortKeys(const Database& db)
         selected << c.column << c.key;
     // Every customer the program adds gets a last-name key, so one written without keys has
     // none. The probe is an index look-up; it also finds the few customers without a last
-    // name, whose keys are checked and left alone.
-    QSqlQuery q = db.query(QStringLiteral("SELECT ID, ") + selected.join(QStringLiteral(", ")) +
-                           QStringLiteral(" FROM Customer WHERE LastNameKey IS NULL"));
-    QVector<KeyUpdate> updates;
-    while (q.next()) {
-        KeyUpdate update{q.value(0).toLongLong(), {}};
-        bool stale = false;
-        for (int k = 0; k < columns.size(); ++k) {
-            const QVariant wanted = keyOf(q.value(1 + 2 * k));
-            stale = stale || !sameKey(q.value(2 + 2 * k), wanted);
-            update.keys << wanted;
-        }
-        if (stale)
-            updates << update;
+    // name, whose keys are checked and left alone. Only their ids are held; the rows are read
+    // and written a batch at a time, so a large book from another program takes bounded
+    // memory and shows how far it has come.
+    QVector<qint64> ids;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT ID FROM Customer WHERE LastNameKey IS NULL"));
+        while (q.next())
+            ids << q.value(0).toLongLong();
     }
-    q.finish();
-    if (!updates.isEmpty())
-        db.transaction([&] { writeKeys(db, updates); });
+    if (ids.isEmpty())
+        return;
+    std::sort(ids.begin(), ids.end());
+    constexpr int Batch = 5000;
+    const QString sql = QStringLiteral("SELECT ID, ") + selected.join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM Customer WHERE ID BETWEEN ? AND ? AND "
+                                       "LastNameKey IS NULL");
+    progress.start(QStringLiteral("Preparing the customer list..."), ids.size());
+    for (qsizetype first = 0; first < ids.size(); first += Batch) {
+        const qsizetype last = std::min<qsizetype>(first + Batch, ids.size()) - 1;
+        QVector<KeyUpdate> updates;
+        QSqlQuery q = db.query(sql, {ids.at(first), ids.at(last)});
+        while (q.next()) {
+            KeyUpdate update{q.value(0).toLongLong(), {}};
+            bool stale = false;
+            for (int k = 0; k < columns.size(); ++k) {
+                const QVariant wanted = keyOf(q.value(1 + 2 * k));
+                stale = stale || !sameKey(q.value(2 + 2 * k), wanted);
+                update.keys << wanted;
+            }
+            if (stale)
+                updates << update;
+        }
+        q.finish();
+        if (!updates.isEmpty())
+            db.transaction([&] { writeKeys(db, updates); });
+        progress.advance(last + 1);
+    }
 }
 
 namespace

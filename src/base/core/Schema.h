@@ -30,7 +30,7 @@ const QVector<KeyedColumn>& customerKeyedColumns();
 FieldList withCustomerSortKeys(FieldList fields);
 // Gives the sort keys to customers written without them (a book from before the keys, or a
 // row another tool added); customers whose keys are there are left as they are.
-void fillCustomerSortKeys(const Database& db);
+void fillCustomerSortKeys(const Database& db, Progress& progress);
 
 // The guards against double booking: in the writing statement's own transaction, they refuse
 // any write that would leave two live reservations (neither cancelled nor departed) holding one
