@@ -32,6 +32,37 @@ private slots:
         isolateSettings(m_dir.path());
     }
 
+    // A settings file that the disk cannot take is left as it was, and no scratch copy stays.
+    void fullDiskKeepsTheSettingsFile()
+    {
+        Settings s(QStringLiteral("Orlenza"), QStringLiteral("orlenza"));
+        s.setDbPath(QStringLiteral("/srv/") + QString(600, QLatin1Char('b')) + QLatin1Char('/'));
+        s.setMandatoryPhone(true);
+        const QString file = s.fileName();
+        QFile before(file);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        QVERIFY(bytes.size() > 512);
+        {
+            const FileSizeLimit limit(512);
+            QVERIFY(limit.isSet());
+            s.setShowPrice(true);
+            s.setMandatoryPhone(false);
+        }
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(file).fileName()});
+        // With room again, the changes held meanwhile are stored with the next, in the form Qt
+        // itself reads.
+        s.setShowMealPlan(true);
+        QCOMPARE(storedConfig(QStringLiteral("ShowPrice")), QStringLiteral("True"));
+        QCOMPARE(storedConfig(QStringLiteral("MandatoryPhone")), QStringLiteral("False"));
+        QCOMPARE(storedConfig(QStringLiteral("ShowMealPlan")), QStringLiteral("True"));
+    }
+
     void defaultsWithoutCreatingKeys()
     {
         Settings s(QStringLiteral("Orlenza"), QStringLiteral("orlenza"));

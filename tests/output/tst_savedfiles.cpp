@@ -16,10 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <cstring>
 #include <functional>
-#include <sys/resource.h>
 
 namespace
 {
@@ -39,29 +37,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-// Files may grow to `bytes` only, as on a disk that is nearly full: a write past it fails
-// with EFBIG, which the program meets the way it meets ENOSPC.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_before); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    bool m_set = false;
-};
 
 // A script step for the mailing-list wizard: on the named page, click the named button.
 std::function<void(QWidget*)> press(const char* page, const char* button)

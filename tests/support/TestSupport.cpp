@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <csignal>
+#include <sys/resource.h>
 
 Prompter::Answer ScriptedPrompter::present(Icon icon, const QString& text, Buttons buttons,
                                            Answer defaultAnswer, const QString&)
@@ -337,4 +339,24 @@ void DialogScript::poll()
     // Run outside this timer's own call, so that a step whose click opens a nested dialog
     // leaves the timer free to see it.
     QTimer::singleShot(0, modal, [step = std::move(step), modal] { step(modal); });
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return;
+    m_before = qint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    if (m_set && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(m_before);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
 }

@@ -147,6 +147,22 @@ QString testServer();
 QString createServerDatabase();
 void dropServerDatabase(const QString& name);
 
+// Files may grow to `bytes` only while the object lives, as on a disk that is nearly full: a
+// write past it fails with EFBIG, which the program meets the way it meets ENOSPC.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    qint64 m_before = 0;
+    bool m_set = false;
+};
+
 // Redirects per-user settings to a private folder; call once before any settings are used.
 void isolateSettings(const QString& folder);
 

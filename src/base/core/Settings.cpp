@@ -3,9 +3,11 @@
 #include "base/core/MealPeriods.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <climits>
 #include <cmath>
 
@@ -92,15 +94,66 @@ namespace
 const QString kConfig = QStringLiteral("Config");
 const QString kOptions = QStringLiteral("Options");
 
+// Qt renames its new copy of a settings file into place without checking its last flush, so a
+// full disk would leave an empty file. The file keeps Qt's own INI form, composed by Qt in a
+// scratch copy; the bytes are then written and flushed here, and a failure stops the rename.
+bool readIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    QTemporaryFile scratch;
+    const QByteArray bytes = device.readAll();
+    if (!scratch.open() || scratch.write(bytes) != bytes.size() || !scratch.flush())
+        return false;
+    const QSettings ini(scratch.fileName(), QSettings::IniFormat);
+    for (const QString& key : ini.allKeys())
+        map.insert(key, ini.value(key));
+    return ini.status() == QSettings::NoError;
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        return false;
+    scratch.close();
+    {
+        QSettings ini(scratch.fileName(), QSettings::IniFormat);
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return false;
+    }
+    QFile composed(scratch.fileName());
+    if (!composed.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = composed.readAll();
+    // The scratch copy meets the same flaw: one that came out empty or cut short is no file.
+    if (!map.isEmpty() && !bytes.endsWith('\n'))
+        return false;
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    return device.write(bytes) == bytes.size() && (!file || file->flush());
+}
+
+QSettings::Format checkedFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("conf"), readIni, writeIni);
+    return format;
+}
+
+QSettings open(const QString& app)
+{
+    return QSettings(checkedFormat(), QSettings::UserScope, QStringLiteral("Orlenza"), app);
+}
+
 QVariant readValue(const QString& app, const QString& group, const QString& key)
 {
-    QSettings s(QStringLiteral("Orlenza"), app);
-    return s.value(group + QLatin1Char('/') + key);
+    return open(app).value(group + QLatin1Char('/') + key);
 }
 
 void writeText(const QString& app, const QString& group, const QString& key, const QString& value)
 {
-    QSettings s(QStringLiteral("Orlenza"), app);
+    QSettings s = open(app);
     s.setValue(group + QLatin1Char('/') + key, value);
 }
 
@@ -131,7 +184,7 @@ QString Settings::defaultDbPath()
 
 QString Settings::fileName() const
 {
-    return QSettings(QStringLiteral("Orlenza"), m_application).fileName();
+    return open(m_application).fileName();
 }
 
 bool Settings::parseFlag(const QString& text, bool fallback)
