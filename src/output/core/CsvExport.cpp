@@ -38,7 +38,9 @@ bool writeTable(const Database& db, const QString& from, const QStringList& colu
     QStringList heading;
     for (const QString& c : columns)
         heading << field(c);
-    QString text = heading.join(QStringLiteral(", ")) + LineEnd;
+    OutputFile::Pieces pieces(out, progress);
+    QString& text = pieces.text();
+    text = heading.join(QStringLiteral(", ")) + LineEnd;
 
     QVector<bool> isDate;
     for (const QString& c : columns)
@@ -46,7 +48,6 @@ bool writeTable(const Database& db, const QString& from, const QStringList& colu
     // No ORDER BY: the rows come in the order the book keeps them.
     QSqlQuery q = db.query(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                            QStringLiteral(" FROM ") + from);
-    qint64 rows = 0;
     while (q.next()) {
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
@@ -54,15 +55,10 @@ bool writeTable(const Database& db, const QString& from, const QStringList& colu
             text += field(isDate[i] ? generalDate(q.value(i), locale) : NullToText(q.value(i)));
         }
         text += LineEnd;
-        if (text.size() >= OutputFile::PieceBytes) {
-            out(text.toUtf8());
-            text.clear();
-        }
-        if (++rows % OutputFile::RowsPerStep == 0 && !progress.advance(rows))
+        if (!pieces.rowDone())
             return false;
     }
-    out(text.toUtf8());
-    return progress.advance(rows);
+    return pieces.finish();
 }
 
 QString whole(const std::function<bool(const OutputFile::Sink&, Progress&)>& write)

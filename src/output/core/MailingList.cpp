@@ -21,21 +21,15 @@ bool write(const Database& db, const OutputFile::Sink& out, Progress& progress)
                    db.scalar(QStringLiteral("SELECT count(*)") + WithAddress).toLongLong());
     QSqlQuery q =
         db.query(QStringLiteral("SELECT email") + WithAddress + QStringLiteral(" ORDER BY email"));
-    QString text;
-    qint64 rows = 0;
+    OutputFile::Pieces pieces(out, progress);
     while (q.next()) {
-        if (rows > 0)
-            text += QStringLiteral(", ");
-        text += NullToText(q.value(0));
-        if (text.size() >= OutputFile::PieceBytes) {
-            out(text.toUtf8());
-            text.clear();
-        }
-        if (++rows % OutputFile::RowsPerStep == 0 && !progress.advance(rows))
+        if (pieces.rows() > 0)
+            pieces.text() += QStringLiteral(", ");
+        pieces.text() += NullToText(q.value(0));
+        if (!pieces.rowDone())
             return false;
     }
-    out(text.toUtf8());
-    return progress.advance(rows);
+    return pieces.finish();
 }
 
 QString addresses(const Database& db)

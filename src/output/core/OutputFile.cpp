@@ -2,6 +2,7 @@
 
 #include "base/core/BookFile.h"
 #include "base/core/Database.h"
+#include "base/core/Progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +94,22 @@ bool checkTarget(const Database& db, const QString& path, QString* why)
     if (why)
         *why = reason;
     return reason.isEmpty();
+}
+
+bool Pieces::rowDone()
+{
+    if (m_text.size() >= PieceBytes) {
+        m_out(m_text.toUtf8());
+        m_text.clear();
+    }
+    return ++m_rows % RowsPerStep != 0 || m_progress.advance(m_rows);
+}
+
+bool Pieces::finish()
+{
+    m_out(m_text.toUtf8());
+    m_text.clear();
+    return m_progress.advance(m_rows);
 }
 
 Writer::Writer(const QString& path) : m_file(resolve(path))

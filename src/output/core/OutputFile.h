@@ -6,6 +6,7 @@
 #include <functional>
 
 class Database;
+class Progress;
 
 // Files the program writes for the user: exports, the mailing list, backups. Each is written
 // under a temporary name in the target's folder and renamed when complete, so a full disk or a
@@ -21,6 +22,26 @@ constexpr int RowsPerStep = 256;
 
 // Where composed bytes go, a piece at a time.
 using Sink = std::function<void(const QByteArray&)>;
+
+// Text composed a row at a time and sent on in pieces, with the progress told every so many
+// rows.
+class Pieces
+{
+public:
+    Pieces(const Sink& out, Progress& progress) : m_out(out), m_progress(progress) {}
+    QString& text() { return m_text; }
+    qint64 rows() const { return m_rows; }
+    // After each row: a full piece goes out; false when the progress asked to stop.
+    bool rowDone();
+    // The rest goes out; false when the progress asked to stop.
+    bool finish();
+
+private:
+    const Sink& m_out;
+    Progress& m_progress;
+    QString m_text;
+    qint64 m_rows = 0;
+};
 
 // Where a chosen name writes: links are followed, dangling ones too, so the file a link names
 // is replaced (or made) and the link stays a link.
