@@ -88,10 +88,14 @@ Book& book()
     return b;
 }
 
+// The book is kept in ORLENZA_BENCH_DIR when that is set, so that a later run reuses it.
 void generate()
 {
     Book& b = book();
-    b.path = b.dir.filePath(QStringLiteral("db.mdb"));
+    const QString kept = qEnvironmentVariable("ORLENZA_BENCH_DIR");
+    b.path = (kept.isEmpty() ? b.dir.path() : kept) + QStringLiteral("/longwork.mdb");
+    if (QFile::exists(b.path))
+        return;
     Database db;
     db.open(b.path);
     loadWithoutGuards(db, [&] {
@@ -207,6 +211,7 @@ void BM_OpenAndClose(benchmark::State& state)
             db.setOpeningProgress(&pause);
             db.open(book().path);
             db.setOpeningProgress(nullptr);
+            state.counters["open_ms"] = double(timer.elapsed());
             db.closeCompacted(nullptr, &pause);
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

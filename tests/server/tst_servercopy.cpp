@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/ui/frmMain.h"
+#include "base/core/Progress.h"
 #include "base/core/Schema.h"
 #include "data/core/Values.h"
 #include "output/core/Backup.h"
@@ -229,6 +230,7 @@ private slots:
     void refusedCopyChangesNothing_data();
     void refusedCopyChangesNothing();
     void failedCopyLeavesTheDatabaseAsItWas();
+    void stoppedCopyLeavesTheDatabaseAsItWas();
     void commandLineCopiesTheBookInTheFolder();
     void toolsMenuCopiesTheOpenBook();
     void cancelledCopyDialogWritesNothing();
@@ -382,6 +384,26 @@ void TestServerCopy::failedCopyLeavesTheDatabaseAsItWas()
 
     m_local->execute(QStringLiteral("UPDATE Reservation SET NoGuests = 4 WHERE ID = ") +
                      lastReservation);
+    QVERIFY2(ServerCopy::copyBook(*m_local, target.connection(), &why), qPrintable(why));
+}
+
+// The user's Cancel in the middle of the rows: nothing copied, nothing told, and the server
+// database as it was.
+void TestServerCopy::stoppedCopyLeavesTheDatabaseAsItWas()
+{
+    const ServerDatabase target;
+    const QMap<QString, QStringList> before = snapshot(target.connection());
+    struct StopAtFirstBatch : Progress {
+        qint64 total = -1;
+        void start(const QString&, qint64 all) override { total = all; }
+        bool advance(qint64) override { return false; }
+    } stop;
+    QString why = QStringLiteral("unset");
+    QVERIFY(!ServerCopy::copyBook(*m_local, target.connection(), &why, &stop));
+    QCOMPARE(why, QString());
+    QVERIFY(stop.total > 0);
+    QCOMPARE(snapshot(target.connection()), before);
+
     QVERIFY2(ServerCopy::copyBook(*m_local, target.connection(), &why), qPrintable(why));
 }
 

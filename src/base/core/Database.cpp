@@ -198,12 +198,40 @@ Inspection inspectServerBook(const QSqlDatabase& db)
     return judgeBook(tables, version);
 }
 
-bool isSoundCopy(const QString& path)
+constexpr int InstructionsPerStep = 1000;
+constexpr int WatchEveryMs = 20;
+
+// The compacted copy's size against what it will hold; a stop interrupts the copy.
+struct CopyWatch {
+    Progress* progress;
+    QString path;
+    QElapsedTimer since;
+};
+
+int watchCopy(void* watch)
+{
+    auto* w = static_cast<CopyWatch*>(watch);
+    // SQLite calls often; the file is looked at only every few milliseconds.
+    if (w->since.isValid() && w->since.elapsed() < WatchEveryMs)
+        return 0;
+    w->since.start();
+    return w->progress->advance(QFileInfo(w->path).size()) ? 0 : 1;
+}
+
+// The check reads every page of the copy; when watched, the window paints meanwhile.
+bool isSoundCopy(const QString& path, CopyWatch* watch = nullptr)
 {
     ScratchConnection copy(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    sqlite3* handle = watch && copy.isOpen() ? sqliteHandle(copy.db().driver()) : nullptr;
+    if (handle)
+        sqlite3_progress_handler(handle, InstructionsPerStep, &watchCopy, watch);
     QSqlQuery q(copy.db());
-    return copy.isOpen() && q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
-           q.value(0).toString() == QLatin1String("ok");
+    const bool sound = copy.isOpen() && q.exec(QStringLiteral("PRAGMA quick_check")) &&
+                       q.next() && q.value(0).toString() == QLatin1String("ok");
+    q.finish();
+    if (handle)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    return sound;
 }
 
 bool removeTemporary(const QString& tmp)
@@ -760,8 +788,6 @@ namespace
 // file or a few megabytes.
 constexpr qint64 WorthBytes = 4 * 1024 * 1024;
 constexpr int WorthPercent = 20;
-constexpr int InstructionsPerStep = 1000;
-constexpr int WatchEveryMs = 20;
 
 bool worthCompacting(const QSqlDatabase& db)
 {
@@ -775,23 +801,6 @@ bool worthCompacting(const QSqlDatabase& db)
     const qint64 free = pragma("freelist_count");
     const qint64 pageSize = pragma("page_size");
     return free * pageSize >= WorthBytes || free * 100 >= pages * WorthPercent;
-}
-
-// The compacted copy's size against what it will hold; a stop interrupts the copy.
-struct CopyWatch {
-    Progress* progress;
-    QString path;
-    QElapsedTimer since;
-};
-
-int watchCopy(void* watch)
-{
-    auto* w = static_cast<CopyWatch*>(watch);
-    // SQLite calls often; the file is looked at only every few milliseconds.
-    if (w->since.isValid() && w->since.elapsed() < WatchEveryMs)
-        return 0;
-    w->since.start();
-    return w->progress->advance(QFileInfo(w->path).size()) ? 0 : 1;
 }
 
 } // namespace
@@ -856,7 +865,7 @@ bool Database::compact(QString& why, Progress* progress, Compaction when)
     q.finish();
     if (handle)
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-    if (ready && !isSoundCopy(tmp)) {
+    if (ready && !isSoundCopy(tmp, handle ? &watch : nullptr)) {
         ready = false;
         why = QStringLiteral("the compacted copy failed its check");
     }
