@@ -60,6 +60,8 @@ private slots:
     void guestsThisWeek();
     void lastYearOn29February();
     void placeholderNeverRecurs();
+    void oddStoredStarts_data();
+    void oddStoredStarts();
     void statementsDoNotGrowWithTheBook();
     void olderBookGetsTheTotalsIndex();
 
@@ -305,6 +307,58 @@ void TestReportStatistics::lastYearOn29February()
     QCOMPARE(f.reservationsThisMonthLastYear, QStringLiteral("2"));
     QCOMPARE(f.reservationsThisMonth, QStringLiteral("1"));
     QCOMPARE(f.totalToday, QStringLiteral("1"));
+}
+
+// Starts written by imports or by hand: one the program reads as a date-time counts on the day
+// the day view shows it; one it cannot read is left out of every figure alike. Neither holds
+// the figures in a loop.
+void TestReportStatistics::oddStoredStarts_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("readAs"); // empty: left out
+    QTest::newRow("no-break space")
+        << QStringLiteral("2026-06-16\u00a019:00:00") << QStringLiteral("2026-06-16 19:00:00");
+    QTest::newRow("date only") << QStringLiteral("2026-06-16") << QStringLiteral("2026-06-16");
+    QTest::newRow("empty") << QStringLiteral("") << QString();
+    QTest::newRow("words") << QStringLiteral("next Tuesday") << QString();
+    // The day view shows it on no day either.
+    QTest::newRow("leading space") << QStringLiteral(" 2026-06-16 19:00:00") << QString();
+    QTest::newRow("after every date") << QStringLiteral("\U0010FFFF") << QString();
+}
+
+void TestReportStatistics::oddStoredStarts()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, readAs);
+    fillWeekBook();
+    Database& db = m_ts->db();
+    const qint64 odd = Fixture::addReservation(db, at(QDate(2026, 6, 16), 19),
+                                               at(QDate(2026, 6, 16), 21), 2, 1, 1, 7);
+    const QDateTime now = at(QDate(2026, 6, 17), 19);
+    const auto read = [&] {
+        const Figures f = compute(now);
+        return figures(f) + week(f);
+    };
+    if (readAs.isEmpty())
+        db.execute(QStringLiteral("DELETE FROM Reservation WHERE ID = ?"), {odd});
+    else
+        db.execute(QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = ?"),
+                   {readAs, odd});
+    const QStringList expected = read();
+    if (readAs.isEmpty())
+        Fixture::addReservation(db, at(QDate(2026, 6, 16), 19), at(QDate(2026, 6, 16), 21), 2, 1, 1,
+                                7);
+    try {
+        db.execute(QStringLiteral("UPDATE Reservation SET ReservationDate = ? WHERE ID = (SELECT "
+                                  "max(ID) FROM Reservation)"),
+                   {stored});
+    } catch (const DbError& e) {
+        // The server reads every start as a time stamp to keep its stays, and refuses others.
+        if (!db.isServer())
+            throw;
+        QSKIP(qPrintable(QStringLiteral("the server refuses this start: ") + e.description()));
+    }
+    QCOMPARE(read(), expected);
 }
 
 void TestReportStatistics::placeholderNeverRecurs()

@@ -26,27 +26,34 @@ struct Day {
     qint64 liveGuests = 0;
 };
 
+// Above every character a stored date-time may hold, so that "day || AfterAnyTime" bounds
+// every start on that day, whatever follows its date (a no-break space, a "T", nothing).
+const QString AfterAnyTime = QStringLiteral("\U0010FFFF");
+
 // Every day that has reservations, oldest first, with its totals: one statement for every
 // figure that counts by day or month. SQLite groups only by sorting, and sorting 200,000
 // rows by day costs several times a pass over the covering index, so the days are walked in
 // index order instead: each next day is found by one index seek, and each day's totals are
-// read from the index range that holds it ("~" sorts after the time of any stored
-// date-time). A day's totals come packed in one text, since a subquery yields one value and
-// three subqueries would read each range three times.
+// read from the index range that holds it. A day's totals come packed in one text, since a
+// subquery yields one value and three subqueries would read each range three times. The walk
+// starts at the first start that begins with a digit and only ever moves forward, so a start
+// that is empty or not a date-time neither hides the others nor holds the walk in place.
 QVector<Day> readDays(const Database& db, const QDate& monday, const QDate& sunday)
 {
     QSqlQuery q = db.query(
         QStringLiteral(
             "WITH RECURSIVE days(day) AS (SELECT substr(min(ReservationDate), 1, 10) FROM "
-            "Reservation UNION ALL SELECT (SELECT substr(min(ReservationDate), 1, 10) FROM "
-            "Reservation WHERE ReservationDate > days.day || '~') FROM days WHERE day IS NOT "
-            "NULL) "
+            "Reservation WHERE ReservationDate >= '0' UNION ALL SELECT (SELECT CASE WHEN "
+            "n > days.day THEN n END FROM (SELECT substr(min(ReservationDate), 1, 10) AS n FROM "
+            "Reservation WHERE ReservationDate >= days.day || '%1') AS nextday) FROM days WHERE "
+            "day IS NOT NULL) "
             "SELECT day, (SELECT count(*) || ' ' || sum(NoGuests) || ' ' || "
-            "sum(CASE WHEN ReservationStatusID <> ? THEN 1 ELSE 0 END) FROM Reservation WHERE ReservationDate >= day AND "
-            "ReservationDate < day || '~'), CASE WHEN day BETWEEN ? AND ? THEN (SELECT "
-            "ifnull(sum(NoGuests), 0) FROM Reservation WHERE ReservationDate >= day AND "
-            "ReservationDate < day || '~' AND ReservationStatusID <> ?) END FROM days WHERE day "
-            "IS NOT NULL"),
+            "sum(CASE WHEN ReservationStatusID <> ? THEN 1 ELSE 0 END) FROM Reservation WHERE "
+            "ReservationDate >= day AND ReservationDate < day || '%1'), CASE WHEN day BETWEEN ? "
+            "AND ? THEN (SELECT ifnull(sum(NoGuests), 0) FROM Reservation WHERE ReservationDate "
+            ">= day AND ReservationDate < day || '%1' AND ReservationStatusID <> ?) END FROM days "
+            "WHERE day IS NOT NULL")
+            .arg(AfterAnyTime),
         {CancelledStatus, monday.toString(Qt::ISODate), sunday.toString(Qt::ISODate),
          CancelledStatus});
     QVector<Day> days;
