@@ -1,7 +1,8 @@
-// The reports screen on a book of 200,000 reservations over five years, 5,000 customers from
-// 8 referrals and 40 tables: the thirteen figures, each chart, both together, and a change of
-// style drawn from the values the chart holds. Target: the figures and any chart under 50 ms
-// together, at most 3 statements for any chart, none for a change of style.
+// The reports screen on books of 200,000 and 1,000,000 reservations over five years (the
+// "reservations" argument), 5,000 customers from 8 referrals and 40 tables: the thirteen
+// figures, each chart, both together, and a change of style drawn from the values the chart
+// holds. Target: the figures and any chart within one frame (16 ms) together at either size,
+// with a fixed number of statements, none for a change of style.
 #include "BenchMain.h"
 #include "GeneratedBook.h"
 #include "base/core/Database.h"
@@ -12,14 +13,15 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
 
 const QDateTime Now(QDate(2026, 6, 15), QTime(19, 0), Qt::UTC);
 const QDate FirstDay(2022, 1, 1);
-constexpr int Reservations = 200000;
 constexpr int Days = 5 * 365;
 constexpr int Customers = 5000;
 constexpr int Tables = 40;
@@ -30,7 +32,7 @@ struct Book {
     Database db;
 };
 
-void fillBook(const Database& db)
+void fillBook(const Database& db, int reservations)
 {
     loadWithoutGuards(db, [&] {
         // Six referrals come with a new book.
@@ -58,7 +60,7 @@ void fillBook(const Database& db)
                                   "'+120 minutes'), 2 + i % ?, 1 + i % 8, CASE WHEN i % 10 = 0 "
                                   "THEN 5 ELSE 2 + i % 2 END, 1 FROM n")
                        .arg(start),
-                   {Reservations, FirstDay.toString(Qt::ISODate), Days,
+                   {reservations, FirstDay.toString(Qt::ISODate), Days,
                     FirstDay.toString(Qt::ISODate), Days, Customers});
         db.execute(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) "
                                   "SELECT ID, 1 + ID % ? FROM Reservation"),
@@ -67,20 +69,32 @@ void fillBook(const Database& db)
     db.execute(QStringLiteral("ANALYZE"));
 }
 
-Book& book()
+// One book per size, made when a case first asks for it.
+Book& book(int reservations)
 {
-    static std::unique_ptr<Book> b = [] {
-        auto made = std::make_unique<Book>();
-        made->db.open(made->dir.filePath(QStringLiteral("db.mdb")));
-        fillBook(made->db);
-        return made;
-    }();
+    static std::map<int, std::unique_ptr<Book>> books;
+    std::unique_ptr<Book>& b = books[reservations];
+    if (!b) {
+        b = std::make_unique<Book>();
+        b->db.open(b->dir.filePath(QStringLiteral("db.mdb")));
+        fillBook(b->db, reservations);
+    }
     return *b;
+}
+
+void sizes(benchmark::internal::Benchmark* b, const std::vector<int64_t>& charts)
+{
+    b->ArgNames({"chart", "reservations"});
+    for (const int64_t reservations : {200000, 1000000}) {
+        for (const int64_t chart : charts)
+            b->Args({chart, reservations});
+    }
+    b->Unit(benchmark::kMillisecond);
 }
 
 void BM_ReportFigures(benchmark::State& state)
 {
-    Database& db = book().db;
+    Database& db = book(static_cast<int>(state.range(0))).db;
     int statements = 0;
     for (auto _ : state) {
         db.resetStatementCount();
@@ -90,11 +104,15 @@ void BM_ReportFigures(benchmark::State& state)
     }
     state.counters["statements"] = statements;
 }
-BENCHMARK(BM_ReportFigures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportFigures)
+    ->ArgName("reservations")
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReportChart(benchmark::State& state)
 {
-    Database& db = book().db;
+    Database& db = book(static_cast<int>(state.range(1))).db;
     const int chart = static_cast<int>(state.range(0));
     int statements = 0;
     int values = 0;
@@ -109,12 +127,12 @@ void BM_ReportChart(benchmark::State& state)
     state.counters["statements"] = statements;
     state.counters["values"] = values;
 }
-BENCHMARK(BM_ReportChart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportChart)->Apply([](auto* b) { sizes(b, {0, 1, 2, 3}); });
 
 // What "View Reports" and "Refresh" run: the figures and one chart.
 void BM_ReportScreen(benchmark::State& state)
 {
-    Database& db = book().db;
+    Database& db = book(static_cast<int>(state.range(1))).db;
     const int chart = static_cast<int>(state.range(0));
     int statements = 0;
     for (auto _ : state) {
@@ -128,12 +146,12 @@ void BM_ReportScreen(benchmark::State& state)
     state.SetLabel(ReportCharts::chartNames().value(chart).toStdString());
     state.counters["statements"] = statements;
 }
-BENCHMARK(BM_ReportScreen)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportScreen)->Apply([](auto* b) { sizes(b, {0, 1, 2, 3}); });
 
 // "Graph Style:" on a chart: every style in turn, drawn into a picture.
 void BM_ReportStyleChange(benchmark::State& state)
 {
-    Database& db = book().db;
+    Database& db = book(static_cast<int>(state.range(1))).db;
     const int chartNumber = static_cast<int>(state.range(0));
     const auto data = ReportCharts::load(db, chartNumber, Now.date());
     ReportChart chart;
@@ -150,7 +168,7 @@ void BM_ReportStyleChange(benchmark::State& state)
     state.SetLabel(ReportCharts::chartNames().value(chartNumber).toStdString());
     state.counters["statements"] = db.statementCount();
 }
-BENCHMARK(BM_ReportStyleChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportStyleChange)->Apply([](auto* b) { sizes(b, {0, 1}); });
 
 } // namespace
 
@@ -160,11 +178,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return runBenchmarks(argc, argv, [] {
-        const Database& db = book().db;
-        const qint64 total =
-            db.scalar(QStringLiteral("SELECT count(*) FROM Reservation")).toLongLong();
-        std::fprintf(stderr, "book: %lld reservations, %d referrals, today %s\n",
-                     static_cast<long long>(total), Referrals,
-                     qPrintable(Now.date().toString(Qt::ISODate)));
+        std::fprintf(stderr,
+                     "books of 200,000 and 1,000,000 reservations, %d referrals, today %s\n",
+                     Referrals, qPrintable(Now.date().toString(Qt::ISODate)));
     });
 }

@@ -295,6 +295,7 @@ void TestReportsPanel::failureIsReported()
     const QString total = m_reports->lblTotRes->text();
     const int values = m_reports->c->data().categories.size();
     m_ts->db().execute(QStringLiteral("ALTER TABLE Reservation RENAME TO Gone"));
+    m_ts->db().execute(QStringLiteral("ALTER TABLE ReservationDayTotal RENAME TO GoneTotals"));
     QTest::mouseClick(m_reports->cmdRefreshReports, Qt::LeftButton);
     const QStringList shown = m_ts->prompter->texts();
     QCOMPARE(shown.size(), 2);

@@ -195,6 +195,8 @@ QStringList upgradeStatements(int version, Engine engine)
     // constraint that holds under every isolation level.
     if (version == 7)
         statements << bookingGuardStatements(engine);
+    if (version == 8)
+        statements << reportTotalsStatements(engine);
     if (version == 6 && !server) {
         statements
             << QStringLiteral(
@@ -465,6 +467,117 @@ QString clashingReservationsNear(Engine engine, const QString& from, const QStri
                "b.ID <> a.ID WHERE ") +
            clashWith(QStringLiteral("b"), QStringLiteral("a.ReservationDate"),
                      QStringLiteral("a.ReservationToDate"));
+}
+
+namespace
+{
+
+// What one reservation row adds to the totals (sign 1) or takes away from them (sign -1);
+// `row` is new or old in a trigger, or a table alias. A start's day is its first ten
+// characters, as the day view's ranges place it; the reports leave out days that are no date.
+struct TotalsTerms {
+    QString day;
+    QString guests;
+    QString live;
+    QString customer;
+};
+
+TotalsTerms totalsTerms(const QString& row)
+{
+    return {QStringLiteral("coalesce(substr(%1.ReservationDate, 1, 10), '')").arg(row),
+            QStringLiteral("CAST(coalesce(%1.NoGuests, 0) AS INTEGER)").arg(row),
+            QStringLiteral("(CASE WHEN %1.ReservationStatusID <> 5 THEN 1 ELSE 0 END)").arg(row),
+            QStringLiteral("coalesce(%1.CustomerID, 0)").arg(row)};
+}
+
+// The book file's trigger body for one row: add to (or open) the row of its day and of its
+// customer, then drop a row that no reservation counts in any more.
+QString sqliteTotalsBody(const QString& row, int sign, const QString& from = QString())
+{
+    const TotalsTerms t = totalsTerms(row);
+    const QString s = QString::number(sign);
+    const QString source =
+        from.isEmpty() ? QStringLiteral("VALUES (%1)") : QStringLiteral("SELECT %1 ") + from;
+    return QStringLiteral(
+               "INSERT INTO ReservationDayTotal (Day, Reservations, Guests, LiveReservations, "
+               "LiveGuests) %1 ON CONFLICT (Day) DO UPDATE SET Reservations = Reservations + "
+               "excluded.Reservations, Guests = Guests + excluded.Guests, LiveReservations = "
+               "LiveReservations + excluded.LiveReservations, LiveGuests = LiveGuests + "
+               "excluded.LiveGuests; "
+               "DELETE FROM ReservationDayTotal WHERE Reservations <= 0 AND Day = %2; "
+               "INSERT INTO CustomerReservationTotal (CustomerID, Reservations) %3 ON CONFLICT "
+               "(CustomerID) DO UPDATE SET Reservations = Reservations + excluded.Reservations; "
+               "DELETE FROM CustomerReservationTotal WHERE Reservations <= 0 AND CustomerID = %4; ")
+        .arg(source.arg(QStringLiteral("%1, %2, %2 * %3, %2 * %4, %2 * %4 * %3")
+                            .arg(t.day, s, t.guests, t.live)),
+             from.isEmpty() ? t.day : QStringLiteral("(SELECT %1 %2)").arg(t.day, from),
+             source.arg(QStringLiteral("%1, %2").arg(t.customer, s)),
+             from.isEmpty() ? t.customer : QStringLiteral("(SELECT %1 %2)").arg(t.customer, from));
+}
+
+} // namespace
+
+QStringList reportTotalsStatements(Engine engine)
+{
+    // Built anew from the book whenever the step runs, as for a book whose version was set
+    // back by hand.
+    QStringList statements;
+    if (engine == Engine::Postgres)
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS reservationtotals ON reservation")
+                   << QStringLiteral("DROP FUNCTION IF EXISTS orlenza_count_reservations()")
+                   << QStringLiteral("DROP FUNCTION IF EXISTS orlenza_count_reservation(text, "
+                                     "bigint, bigint, bigint, integer)");
+    else
+        for (const char* trigger : {"Added", "Removed", "Changed", "Replaced"})
+            statements << QStringLiteral("DROP TRIGGER IF EXISTS ReservationTotals%1")
+                              .arg(QLatin1String(trigger));
+    statements << QStringLiteral("DROP TABLE IF EXISTS ReservationDayTotal")
+               << QStringLiteral("DROP TABLE IF EXISTS CustomerReservationTotal");
+    QStringList tables = {
+        QStringLiteral("CREATE TABLE ReservationDayTotal (Day TEXT NOT NULL PRIMARY KEY, "
+                       "Reservations INTEGER NOT NULL, Guests INTEGER NOT NULL, "
+                       "LiveReservations INTEGER NOT NULL, LiveGuests INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE CustomerReservationTotal (CustomerID INTEGER NOT NULL "
+                       "PRIMARY KEY, Reservations INTEGER NOT NULL)"),
+        QStringLiteral("CREATE INDEX CustomerReservationTotalRank ON CustomerReservationTotal "
+                       "(Reservations, CustomerID)")};
+    if (engine == Engine::Postgres) {
+        for (QString& statement : tables)
+            statement = SqlDialect::definition(statement);
+    }
+    statements << tables;
+    // Filled once from the book as it stands; the triggers keep them from here on.
+    const TotalsTerms t = totalsTerms(QStringLiteral("r"));
+    statements << QStringLiteral(
+                      "INSERT INTO ReservationDayTotal (Day, Reservations, Guests, "
+                      "LiveReservations, LiveGuests) SELECT %1, count(*), sum(%2), sum(%3), "
+                      "sum(%2 * %3) FROM Reservation r GROUP BY %1")
+                      .arg(t.day, t.guests, t.live)
+               << QStringLiteral("INSERT INTO CustomerReservationTotal (CustomerID, Reservations) "
+                                 "SELECT %1, count(*) FROM Reservation r GROUP BY %1")
+                      .arg(t.customer);
+    if (engine == Engine::Postgres)
+        return statements + SqlDialect::serverReportTotals();
+    const QString neww = QStringLiteral("new");
+    const QString old = QStringLiteral("old");
+    statements
+        << QStringLiteral("CREATE TRIGGER ReservationTotalsAdded AFTER INSERT ON Reservation "
+                          "BEGIN %1END")
+               .arg(sqliteTotalsBody(neww, 1))
+        << QStringLiteral("CREATE TRIGGER ReservationTotalsRemoved AFTER DELETE ON Reservation "
+                          "BEGIN %1END")
+               .arg(sqliteTotalsBody(old, -1))
+        << QStringLiteral("CREATE TRIGGER ReservationTotalsChanged AFTER UPDATE OF "
+                          "ReservationDate, NoGuests, ReservationStatusID, CustomerID ON "
+                          "Reservation BEGIN %1%2END")
+               .arg(sqliteTotalsBody(old, -1), sqliteTotalsBody(neww, 1))
+        // Another tool's INSERT OR REPLACE removes the row it replaces without a delete
+        // trigger; its share is taken away first.
+        << QStringLiteral("CREATE TRIGGER ReservationTotalsReplaced BEFORE INSERT ON Reservation "
+                          "WHEN EXISTS (SELECT 1 FROM Reservation WHERE ID = new.ID) BEGIN %1END")
+               .arg(sqliteTotalsBody(QStringLiteral("r"), -1,
+                                     QStringLiteral("FROM Reservation r WHERE r.ID = new.ID")));
+    return statements;
 }
 
 QStringList bookingGuardNames()

@@ -39,6 +39,11 @@ void fillCustomerSortKeys(const Database& db, Progress& progress);
 // A clash the book held before them is kept, and no new one can be added.
 QStringList bookingGuardStatements(Engine engine = Engine::Sqlite);
 QStringList bookingGuardNames();
+
+// The totals the reports read, per day (reservations, guests, and those of live ones) and per
+// customer (reservations), kept by triggers in the transaction of every write, so that the
+// reports read as many rows as the period they show, whatever the size of the book.
+QStringList reportTotalsStatements(Engine engine = Engine::Sqlite);
 // The live reservations that share a table with another over clashing stays, among those whose
 // stays reach into the span from `from` to `to` (stored times, from <= to): what a screen that
 // lists the span marks. Appends its values to binds in order.

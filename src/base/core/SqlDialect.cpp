@@ -217,6 +217,39 @@ QStringList serverChangeNotices()
     return out;
 }
 
+QStringList serverReportTotals()
+{
+    return {
+        // One reservation's share: added (sign 1) or taken away (sign -1); a row no
+        // reservation counts in any more is dropped.
+        QStringLiteral(
+            "CREATE FUNCTION orlenza_count_reservation(start text, guests bigint, status bigint, "
+            "customer bigint, sign integer) RETURNS void LANGUAGE plpgsql AS $$DECLARE d text "
+            "COLLATE \"C\" := coalesce(substr(start, 1, 10), ''); g bigint := coalesce(guests, "
+            "0); live integer := CASE WHEN status <> 5 THEN 1 ELSE 0 END; c bigint := "
+            "coalesce(customer, 0); BEGIN INSERT INTO reservationdaytotal AS t (day, "
+            "reservations, guests, livereservations, liveguests) VALUES (d, sign, sign * g, "
+            "sign * live, sign * live * g) ON CONFLICT (day) DO UPDATE SET reservations = "
+            "t.reservations + EXCLUDED.reservations, guests = t.guests + EXCLUDED.guests, "
+            "livereservations = t.livereservations + EXCLUDED.livereservations, liveguests = "
+            "t.liveguests + EXCLUDED.liveguests; DELETE FROM reservationdaytotal WHERE day = d "
+            "AND reservations <= 0; INSERT INTO customerreservationtotal AS t (customerid, "
+            "reservations) VALUES (c, sign) ON CONFLICT (customerid) DO UPDATE SET reservations "
+            "= t.reservations + EXCLUDED.reservations; DELETE FROM customerreservationtotal "
+            "WHERE customerid = c AND reservations <= 0; END$$"),
+        QStringLiteral(
+            "CREATE FUNCTION orlenza_count_reservations() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN IF TG_OP <> 'INSERT' THEN PERFORM orlenza_count_reservation("
+            "OLD.reservationdate, OLD.noguests, OLD.reservationstatusid, OLD.customerid, -1); "
+            "END IF; IF TG_OP <> 'DELETE' THEN PERFORM orlenza_count_reservation("
+            "NEW.reservationdate, NEW.noguests, NEW.reservationstatusid, NEW.customerid, 1); END "
+            "IF; RETURN NULL; END$$"),
+        // Not on the guards' write of the row (SET id = id), which changes none of these.
+        QStringLiteral("CREATE TRIGGER reservationtotals AFTER INSERT OR DELETE OR UPDATE OF "
+                       "reservationdate, noguests, reservationstatusid, customerid ON reservation "
+                       "FOR EACH ROW EXECUTE FUNCTION orlenza_count_reservations()")};
+}
+
 QStringList serverBookingGuards(const QStringList& names, const QString& refusal)
 {
     QString text = refusal;

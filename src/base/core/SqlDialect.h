@@ -36,6 +36,8 @@ QStringList serverBookingGuards(const QStringList& names, const QString& refusal
 // assignments that clash with an earlier one; for rows written with the triggers off (a
 // copied book, generated rows).
 QString serverHeldStays();
+// The server's triggers that keep the reports' totals (the tables are made and filled before).
+QStringList serverReportTotals();
 
 // The name search's index on the server: trigram indexes of the folded names.
 QStringList serverNameSearch();

@@ -16,10 +16,11 @@ constexpr int CancelledStatus = 5;
 struct Span {
     QDate first;
     QDate last;
+    // Every start from the first day's date to the next day after the last, whatever follows
+    // the date in it, as the kept totals count it.
     QVariantList binds() const
     {
-        return {first.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"),
-                last.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")};
+        return {first.toString(Qt::ISODate), last.addDays(1).toString(Qt::ISODate)};
     }
 };
 
@@ -44,15 +45,15 @@ ChartData perDay(const Database& db, const Span& month, bool guests, const QLoca
     data.categories = dayLabels(month, locale);
     Series series;
     series.values.fill(0, data.categories.size());
+    // From the kept totals: a row per day of the month.
     QSqlQuery q = db.query(
-        QStringLiteral("SELECT substr(ReservationDate, 1, 10) AS day, %1 "
-                       "FROM Reservation WHERE ReservationStatusID <> ? AND "
-                       "ReservationDate BETWEEN ? AND ? GROUP BY day")
-            .arg(guests ? QStringLiteral("ifnull(sum(NoGuests), 0)") : QStringLiteral("count(*)")),
-        QVariantList{CancelledStatus} + month.binds());
+        QStringLiteral("SELECT Day, %1 FROM ReservationDayTotal WHERE Day >= ? AND Day < ?")
+            .arg(guests ? QStringLiteral("LiveGuests") : QStringLiteral("LiveReservations")),
+        month.binds());
     while (q.next()) {
-        const qint64 i = month.first.daysTo(QDate::fromString(q.value(0).toString(), Qt::ISODate));
-        if (i >= 0 && i < series.values.size())
+        const QDate day = QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd"));
+        const qint64 i = month.first.daysTo(day);
+        if (day.isValid() && i >= 0 && i < series.values.size())
             series.values[i] = q.value(1).toLongLong();
     }
     data.series << series;
@@ -78,20 +79,20 @@ ChartData referralsPerDay(const Database& db, const Span& month, const QLocale& 
     QSqlQuery q = db.query(
         QStringLiteral("SELECT c.ReferralID, substr(r.ReservationDate, 1, 10) AS day, count(*) "
                        "FROM Reservation r JOIN Customer c ON c.ID = r.CustomerID WHERE "
-                       "r.ReservationStatusID <> ? AND r.ReservationDate BETWEEN ? AND ? "
-                       "GROUP BY c.ReferralID, day"),
+                       "r.ReservationStatusID <> ? AND r.ReservationDate >= ? AND "
+                       "r.ReservationDate < ? GROUP BY c.ReferralID, day"),
         QVariantList{CancelledStatus} + month.binds());
     while (q.next()) {
         const auto s = seriesOf.constFind(q.value(0).toLongLong());
-        const qint64 i = month.first.daysTo(QDate::fromString(q.value(1).toString(), Qt::ISODate));
-        if (s != seriesOf.constEnd() && i >= 0 && i < data.categories.size())
+        const QDate day = QDate::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd"));
+        const qint64 i = month.first.daysTo(day);
+        if (s != seriesOf.constEnd() && day.isValid() && i >= 0 && i < data.categories.size())
             data.series[*s].values[i] = q.value(2).toLongLong();
     }
     return data;
 }
 
-// The twelve months that end with this one. Each month is counted from its own range of the
-// covering index, which costs less than sorting a year of reservations to group them.
+// The twelve months that end with this one, from the kept totals: a row per day of the year.
 ChartData perMonth(const Database& db, const QDate& today, const QLocale& locale)
 {
     constexpr int Months = 12;
@@ -102,16 +103,16 @@ ChartData perMonth(const Database& db, const QDate& today, const QLocale& locale
         data.categories << locale.toString(firstMonth.addMonths(i), QStringLiteral("MMM-yyyy"));
     series.values.fill(0, Months);
     QSqlQuery q = db.query(
-        QStringLiteral("WITH RECURSIVE months(i, first) AS (SELECT 0, ? UNION ALL SELECT i + 1, "
-                       "date(first, '+1 month') FROM months WHERE i + 1 < ?) SELECT i, (SELECT "
-                       "count(*) FROM Reservation WHERE ReservationStatusID <> ? AND "
-                       "ReservationDate >= first AND ReservationDate < date(first, '+1 month')) "
-                       "FROM months"),
-        {firstMonth.toString(Qt::ISODate), Months, CancelledStatus});
+        QStringLiteral("SELECT Day, LiveReservations FROM ReservationDayTotal "
+                       "WHERE Day >= ? AND Day < ?"),
+        {firstMonth.toString(Qt::ISODate), firstMonth.addMonths(Months).toString(Qt::ISODate)});
     while (q.next()) {
-        const int i = q.value(0).toInt();
+        const QDate day = QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            continue;
+        const int i = (day.year() - firstMonth.year()) * 12 + day.month() - firstMonth.month();
         if (i >= 0 && i < Months)
-            series.values[i] = q.value(1).toLongLong();
+            series.values[i] += q.value(1).toLongLong();
     }
     data.series << series;
     return data;

@@ -22,51 +22,28 @@ struct Day {
     qint64 reservations = 0;
     qint64 guests = 0;
     qint64 liveReservations = 0;
-    // Known for the days of this week only.
     qint64 liveGuests = 0;
 };
 
-// Above every character a stored date-time may hold, so that "day || AfterAnyTime" bounds
-// every start on that day, whatever follows its date (a no-break space, a "T", nothing).
-const QString AfterAnyTime = QStringLiteral("\U0010FFFF");
-
-// Every day that has reservations, oldest first, with its totals: one statement for every
-// figure that counts by day or month. SQLite groups only by sorting, and sorting 200,000
-// rows by day costs several times a pass over the covering index, so the days are walked in
-// index order instead: each next day is found by one index seek, and each day's totals are
-// read from the index range that holds it. A day's totals come packed in one text, since a
-// subquery yields one value and three subqueries would read each range three times. The walk
-// starts at the first start that begins with a digit and only ever moves forward, so a start
-// that is empty or not a date-time neither hides the others nor holds the walk in place.
-QVector<Day> readDays(const Database& db, const QDate& monday, const QDate& sunday)
+// Every day that has reservations, oldest first, with its totals, as the book keeps them per
+// day: as many rows as the book has days, whatever its number of reservations. A day is the
+// first ten characters of a start, where the day view places it; one that is no date is left
+// out below.
+QVector<Day> readDays(const Database& db)
 {
-    QSqlQuery q = db.query(
-        QStringLiteral(
-            "WITH RECURSIVE days(day) AS (SELECT substr(min(ReservationDate), 1, 10) FROM "
-            "Reservation WHERE ReservationDate >= '0' UNION ALL SELECT (SELECT CASE WHEN "
-            "n > days.day THEN n END FROM (SELECT substr(min(ReservationDate), 1, 10) AS n FROM "
-            "Reservation WHERE ReservationDate >= days.day || '%1') AS nextday) FROM days WHERE "
-            "day IS NOT NULL) "
-            "SELECT day, (SELECT count(*) || ' ' || sum(NoGuests) || ' ' || "
-            "sum(CASE WHEN ReservationStatusID <> ? THEN 1 ELSE 0 END) FROM Reservation WHERE "
-            "ReservationDate >= day AND ReservationDate < day || '%1'), CASE WHEN day BETWEEN ? "
-            "AND ? THEN (SELECT ifnull(sum(NoGuests), 0) FROM Reservation WHERE ReservationDate "
-            ">= day AND ReservationDate < day || '%1' AND ReservationStatusID <> ?) END FROM days "
-            "WHERE day IS NOT NULL")
-            .arg(AfterAnyTime),
-        {CancelledStatus, monday.toString(Qt::ISODate), sunday.toString(Qt::ISODate),
-         CancelledStatus});
+    QSqlQuery q = db.query(QStringLiteral(
+        "SELECT Day, Reservations, Guests, LiveReservations, LiveGuests FROM ReservationDayTotal "
+        "ORDER BY Day"));
     QVector<Day> days;
     while (q.next()) {
         Day d;
-        d.date = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        const QStringList totals = q.value(1).toString().split(QLatin1Char(' '));
-        if (!d.date.isValid() || totals.size() != 3)
+        d.date = QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!d.date.isValid())
             continue;
-        d.reservations = totals[0].toLongLong();
-        d.guests = totals[1].toLongLong();
-        d.liveReservations = totals[2].toLongLong();
-        d.liveGuests = q.value(2).toLongLong();
+        d.reservations = q.value(1).toLongLong();
+        d.guests = q.value(2).toLongLong();
+        d.liveReservations = q.value(3).toLongLong();
+        d.liveGuests = q.value(4).toLongLong();
         days.push_back(d);
     }
     return days;
@@ -156,12 +133,15 @@ QString capacityNow(const Database& db, const QDateTime& now, const QLocale& loc
 
 QString mostRecurringCustomer(const Database& db)
 {
-    // The customer index is counted alone; only the winner's name is looked up.
+    // The most reservations, then the lowest id among those with as many: two seeks into the
+    // kept totals' ranking, whatever the number of customers.
     QSqlQuery q = db.query(
         QStringLiteral("SELECT FirstName, LastName FROM Customer WHERE ID = (SELECT CustomerID "
-                       "FROM Reservation WHERE CustomerID <> ? GROUP BY CustomerID ORDER BY "
-                       "count(*) DESC, CustomerID LIMIT 1)"),
-        {PlaceholderCustomer});
+                       "FROM CustomerReservationTotal WHERE CustomerID NOT IN (0, ?) AND "
+                       "Reservations = (SELECT Reservations FROM CustomerReservationTotal WHERE "
+                       "CustomerID NOT IN (0, ?) ORDER BY Reservations DESC LIMIT 1) ORDER BY "
+                       "CustomerID LIMIT 1)"),
+        {PlaceholderCustomer, PlaceholderCustomer});
     if (!q.next())
         return NotAvailable;
     return NullToText(q.value(0)) + QLatin1Char(' ') + NullToText(q.value(1));
@@ -198,7 +178,7 @@ Figures compute(const Database& db, const QDateTime& now, const QLocale& locale)
     Figures f;
     f.capacity = capacityNow(db, now, locale);
 
-    const QVector<Day> days = readDays(db, mondayOf(today), mondayOf(today).addDays(6));
+    const QVector<Day> days = readDays(db);
     const auto more = std::greater<qint64>();
     const auto fewer = std::less<qint64>();
     f.totalToday = QString::number(liveReservationsBetween(days, today, today));
