@@ -69,11 +69,17 @@ void fillBook(const Database& db, int reservations)
     db.execute(QStringLiteral("ANALYZE"));
 }
 
+// The books made, closed before the application ends (the SQL driver goes with it).
+std::map<int, std::unique_ptr<Book>>& books()
+{
+    static std::map<int, std::unique_ptr<Book>> made;
+    return made;
+}
+
 // One book per size, made when a case first asks for it.
 Book& book(int reservations)
 {
-    static std::map<int, std::unique_ptr<Book>> books;
-    std::unique_ptr<Book>& b = books[reservations];
+    std::unique_ptr<Book>& b = books()[reservations];
     if (!b) {
         b = std::make_unique<Book>();
         b->db.open(b->dir.filePath(QStringLiteral("db.mdb")));

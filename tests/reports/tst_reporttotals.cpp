@@ -74,6 +74,22 @@ void setStart(Database& db, qint64 id, const QString& start)
                {start, id});
 }
 
+QStringList keptReferrals(const Database& db)
+{
+    return rowsOf(db, QStringLiteral("SELECT Day, ReferralID, LiveReservations FROM "
+                                     "ReferralDayTotal ORDER BY Day, ReferralID"));
+}
+
+QStringList countedReferrals(const Database& db)
+{
+    return rowsOf(
+        db, QStringLiteral("SELECT substr(r.ReservationDate, 1, 10) AS d, coalesce(c.ReferralID, "
+                           "0) AS k, count(*) "
+                           "FROM Reservation r JOIN Customer c ON c.ID = r.CustomerID WHERE "
+                           "r.ReservationStatusID <> 5 GROUP BY substr(r.ReservationDate, 1, 10), "
+                           "coalesce(c.ReferralID, 0) ORDER BY d, k"));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Write)
@@ -128,6 +144,10 @@ void TestReportTotals::keptTotalsEqualARecount_data()
             db.execute(QStringLiteral("DELETE FROM Customer WHERE ID = ?"), {b.bob});
         });
     }) << false;
+    QTest::newRow("customer's referral changed") << Write([](Database& db, const Book& b) {
+        db.execute(QStringLiteral("UPDATE Customer SET ReferralID = 3 WHERE ID = ?"), {b.ann});
+        db.execute(QStringLiteral("UPDATE Customer SET ReferralID = 4"));
+    }) << false;
     QTest::newRow("customer deleted")
         << Write([](Database& db, const Book& b) { CustomerStore::remove(db, b.ann); }) << false;
     QTest::newRow("rolled back") << Write([](Database& db, const Book& b) {
@@ -179,6 +199,7 @@ void TestReportTotals::keptTotalsEqualARecount()
     write(db, b);
     QCOMPARE(keptDays(db), countedDays(db));
     QCOMPARE(keptCustomers(db), countedCustomers(db));
+    QCOMPARE(keptReferrals(db), countedReferrals(db));
 }
 
 // A book from before the totals gets them counted from its reservations when it opens.
@@ -203,6 +224,7 @@ void TestReportTotals::olderBookGetsItsTotals()
     QCOMPARE(reopened.schemaVersion(), Database::SchemaVersion);
     QCOMPARE(keptDays(reopened), QStringList{QStringLiteral("2026-06-15|2|7|1|4")});
     QCOMPARE(keptCustomers(reopened), countedCustomers(reopened));
+    QCOMPARE(keptReferrals(reopened), countedReferrals(reopened));
 }
 
 QTEST_GUILESS_MAIN(TestReportTotals)

@@ -498,7 +498,22 @@ QString sqliteTotalsBody(const QString& row, int sign, const QString& from = QSt
     const QString s = QString::number(sign);
     const QString source =
         from.isEmpty() ? QStringLiteral("VALUES (%1)") : QStringLiteral("SELECT %1 ") + from;
-    return QStringLiteral(
+    // A live reservation counts for its customer's referral on its day too.
+    const QString referralSource =
+        from.isEmpty()
+            ? QStringLiteral("FROM Customer c WHERE c.ID = %1.CustomerID").arg(row)
+            : QStringLiteral("FROM Reservation r JOIN Customer c ON c.ID = r.CustomerID WHERE "
+                             "r.ID = new.ID");
+    const QString referral =
+        QStringLiteral("INSERT INTO ReferralDayTotal (Day, ReferralID, LiveReservations) SELECT "
+                       "%1, coalesce(c.ReferralID, 0), %2 %3 AND %4 = 1 ON CONFLICT (Day, "
+                       "ReferralID) DO UPDATE SET LiveReservations = LiveReservations + "
+                       "excluded.LiveReservations; "
+                       "DELETE FROM ReferralDayTotal WHERE LiveReservations <= 0 AND Day = %5; ")
+            .arg(t.day, s, referralSource, t.live,
+                 from.isEmpty() ? t.day : QStringLiteral("(SELECT %1 %2)").arg(t.day, from));
+    return referral +
+           QStringLiteral(
                "INSERT INTO ReservationDayTotal (Day, Reservations, Guests, LiveReservations, "
                "LiveGuests) %1 ON CONFLICT (Day) DO UPDATE SET Reservations = Reservations + "
                "excluded.Reservations, Guests = Guests + excluded.Guests, LiveReservations = "
@@ -508,11 +523,25 @@ QString sqliteTotalsBody(const QString& row, int sign, const QString& from = QSt
                "INSERT INTO CustomerReservationTotal (CustomerID, Reservations) %3 ON CONFLICT "
                "(CustomerID) DO UPDATE SET Reservations = Reservations + excluded.Reservations; "
                "DELETE FROM CustomerReservationTotal WHERE Reservations <= 0 AND CustomerID = %4; ")
-        .arg(source.arg(QStringLiteral("%1, %2, %2 * %3, %2 * %4, %2 * %4 * %3")
-                            .arg(t.day, s, t.guests, t.live)),
-             from.isEmpty() ? t.day : QStringLiteral("(SELECT %1 %2)").arg(t.day, from),
-             source.arg(QStringLiteral("%1, %2").arg(t.customer, s)),
-             from.isEmpty() ? t.customer : QStringLiteral("(SELECT %1 %2)").arg(t.customer, from));
+               .arg(source.arg(QStringLiteral("%1, %2, %2 * %3, %2 * %4, %2 * %4 * %3")
+                                   .arg(t.day, s, t.guests, t.live)),
+                    from.isEmpty() ? t.day : QStringLiteral("(SELECT %1 %2)").arg(t.day, from),
+                    source.arg(QStringLiteral("%1, %2").arg(t.customer, s)),
+                    from.isEmpty() ? t.customer
+                                   : QStringLiteral("(SELECT %1 %2)").arg(t.customer, from));
+}
+
+// A customer's live reservations per day, taken from (sign -1) or given to (sign 1) the
+// referral of `row` (old or new in a trigger on Customer).
+QString sqliteReferralMove(const QString& row, int sign)
+{
+    const TotalsTerms t = totalsTerms(QStringLiteral("r"));
+    return QStringLiteral("INSERT INTO ReferralDayTotal (Day, ReferralID, LiveReservations) "
+                          "SELECT %1, coalesce(%2.ReferralID, 0), %3 * count(*) FROM Reservation "
+                          "r WHERE r.CustomerID = %2.ID AND %4 = 1 GROUP BY %1 ON CONFLICT (Day, "
+                          "ReferralID) DO UPDATE SET LiveReservations = LiveReservations + "
+                          "excluded.LiveReservations; ")
+        .arg(t.day, row, QString::number(sign), t.live);
 }
 
 } // namespace
@@ -523,16 +552,21 @@ QStringList reportTotalsStatements(Engine engine)
     // back by hand.
     QStringList statements;
     if (engine == Engine::Postgres)
-        statements << QStringLiteral("DROP TRIGGER IF EXISTS reservationtotals ON reservation")
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS customerreferraltotals ON customer")
+                   << QStringLiteral("DROP FUNCTION IF EXISTS orlenza_move_referral()")
+                   << QStringLiteral("DROP TRIGGER IF EXISTS reservationtotals ON reservation")
                    << QStringLiteral("DROP FUNCTION IF EXISTS orlenza_count_reservations()")
                    << QStringLiteral("DROP FUNCTION IF EXISTS orlenza_count_reservation(text, "
                                      "bigint, bigint, bigint, integer)");
-    else
+    else {
         for (const char* trigger : {"Added", "Removed", "Changed", "Replaced"})
             statements << QStringLiteral("DROP TRIGGER IF EXISTS ReservationTotals%1")
                               .arg(QLatin1String(trigger));
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS CustomerReferralTotals");
+    }
     statements << QStringLiteral("DROP TABLE IF EXISTS ReservationDayTotal")
-               << QStringLiteral("DROP TABLE IF EXISTS CustomerReservationTotal");
+               << QStringLiteral("DROP TABLE IF EXISTS CustomerReservationTotal")
+               << QStringLiteral("DROP TABLE IF EXISTS ReferralDayTotal");
     QStringList tables = {
         QStringLiteral("CREATE TABLE ReservationDayTotal (Day TEXT NOT NULL PRIMARY KEY, "
                        "Reservations INTEGER NOT NULL, Guests INTEGER NOT NULL, "
@@ -540,7 +574,10 @@ QStringList reportTotalsStatements(Engine engine)
         QStringLiteral("CREATE TABLE CustomerReservationTotal (CustomerID INTEGER NOT NULL "
                        "PRIMARY KEY, Reservations INTEGER NOT NULL)"),
         QStringLiteral("CREATE INDEX CustomerReservationTotalRank ON CustomerReservationTotal "
-                       "(Reservations, CustomerID)")};
+                       "(Reservations, CustomerID)"),
+        // Live reservations per day and referral of their customers: 0 for none.
+        QStringLiteral("CREATE TABLE ReferralDayTotal (Day TEXT NOT NULL, ReferralID INTEGER NOT "
+                       "NULL, LiveReservations INTEGER NOT NULL, PRIMARY KEY (Day, ReferralID))")};
     if (engine == Engine::Postgres) {
         for (QString& statement : tables)
             statement = SqlDialect::definition(statement);
@@ -555,7 +592,13 @@ QStringList reportTotalsStatements(Engine engine)
                       .arg(t.day, t.guests, t.live)
                << QStringLiteral("INSERT INTO CustomerReservationTotal (CustomerID, Reservations) "
                                  "SELECT %1, count(*) FROM Reservation r GROUP BY %1")
-                      .arg(t.customer);
+                      .arg(t.customer)
+               << QStringLiteral(
+                      "INSERT INTO ReferralDayTotal (Day, ReferralID, LiveReservations) "
+                      "SELECT %1, coalesce(c.ReferralID, 0), count(*) FROM Reservation r "
+                      "JOIN Customer c ON c.ID = r.CustomerID WHERE %2 = 1 GROUP BY %1, "
+                      "coalesce(c.ReferralID, 0)")
+                      .arg(t.day, t.live);
     if (engine == Engine::Postgres)
         return statements + SqlDialect::serverReportTotals();
     const QString neww = QStringLiteral("new");
@@ -576,7 +619,14 @@ QStringList reportTotalsStatements(Engine engine)
         << QStringLiteral("CREATE TRIGGER ReservationTotalsReplaced BEFORE INSERT ON Reservation "
                           "WHEN EXISTS (SELECT 1 FROM Reservation WHERE ID = new.ID) BEGIN %1END")
                .arg(sqliteTotalsBody(QStringLiteral("r"), -1,
-                                     QStringLiteral("FROM Reservation r WHERE r.ID = new.ID")));
+                                     QStringLiteral("FROM Reservation r WHERE r.ID = new.ID")))
+        // A customer who changes referral takes the live reservations along.
+        << QStringLiteral(
+               "CREATE TRIGGER CustomerReferralTotals AFTER UPDATE OF ReferralID ON Customer WHEN "
+               "old.ReferralID IS NOT new.ReferralID BEGIN %1%2"
+               "DELETE FROM ReferralDayTotal WHERE LiveReservations <= 0 AND ReferralID = "
+               "coalesce(old.ReferralID, 0); END")
+               .arg(sqliteReferralMove(old, -1), sqliteReferralMove(neww, 1));
     return statements;
 }
 

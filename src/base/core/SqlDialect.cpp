@@ -236,7 +236,12 @@ QStringList serverReportTotals()
             "AND reservations <= 0; INSERT INTO customerreservationtotal AS t (customerid, "
             "reservations) VALUES (c, sign) ON CONFLICT (customerid) DO UPDATE SET reservations "
             "= t.reservations + EXCLUDED.reservations; DELETE FROM customerreservationtotal "
-            "WHERE customerid = c AND reservations <= 0; END$$"),
+            "WHERE customerid = c AND reservations <= 0; IF live = 1 THEN INSERT INTO "
+            "referraldaytotal AS t (day, referralid, livereservations) SELECT d, "
+            "coalesce(r.referralid, 0), sign FROM customer r WHERE r.id = c ON CONFLICT (day, "
+            "referralid) DO UPDATE SET livereservations = t.livereservations + "
+            "EXCLUDED.livereservations; DELETE FROM referraldaytotal WHERE day = d AND "
+            "livereservations <= 0; END IF; END$$"),
         QStringLiteral(
             "CREATE FUNCTION orlenza_count_reservations() RETURNS trigger LANGUAGE plpgsql AS "
             "$$BEGIN IF TG_OP <> 'INSERT' THEN PERFORM orlenza_count_reservation("
@@ -244,6 +249,24 @@ QStringList serverReportTotals()
             "END IF; IF TG_OP <> 'DELETE' THEN PERFORM orlenza_count_reservation("
             "NEW.reservationdate, NEW.noguests, NEW.reservationstatusid, NEW.customerid, 1); END "
             "IF; RETURN NULL; END$$"),
+        // A customer who changes referral takes the live reservations along.
+        QStringLiteral(
+            "CREATE FUNCTION orlenza_move_referral() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "INSERT INTO referraldaytotal AS t (day, referralid, livereservations) SELECT "
+            "coalesce(substr(r.reservationdate, 1, 10), ''), coalesce(OLD.referralid, 0), "
+            "-count(*) FROM reservation r WHERE r.customerid = OLD.id AND "
+            "r.reservationstatusid <> 5 GROUP BY 1 ON CONFLICT (day, referralid) DO UPDATE SET "
+            "livereservations = t.livereservations + EXCLUDED.livereservations; "
+            "INSERT INTO referraldaytotal AS t (day, referralid, livereservations) SELECT "
+            "coalesce(substr(r.reservationdate, 1, 10), ''), coalesce(NEW.referralid, 0), "
+            "count(*) FROM reservation r WHERE r.customerid = NEW.id AND r.reservationstatusid "
+            "<> 5 GROUP BY 1 ON CONFLICT (day, referralid) DO UPDATE SET livereservations = "
+            "t.livereservations + EXCLUDED.livereservations; DELETE FROM referraldaytotal WHERE "
+            "referralid = coalesce(OLD.referralid, 0) AND livereservations <= 0; RETURN NULL; "
+            "END$$"),
+        QStringLiteral("CREATE TRIGGER customerreferraltotals AFTER UPDATE OF referralid ON "
+                       "customer FOR EACH ROW WHEN (OLD.referralid IS DISTINCT FROM "
+                       "NEW.referralid) EXECUTE FUNCTION orlenza_move_referral()"),
         // Not on the guards' write of the row (SET id = id), which changes none of these.
         QStringLiteral("CREATE TRIGGER reservationtotals AFTER INSERT OR DELETE OR UPDATE OF "
                        "reservationdate, noguests, reservationstatusid, customerid ON reservation "

@@ -76,12 +76,10 @@ ChartData referralsPerDay(const Database& db, const Span& month, const QLocale& 
         s.values.fill(0, data.categories.size());
         data.series << s;
     }
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT c.ReferralID, substr(r.ReservationDate, 1, 10) AS day, count(*) "
-                       "FROM Reservation r JOIN Customer c ON c.ID = r.CustomerID WHERE "
-                       "r.ReservationStatusID <> ? AND r.ReservationDate >= ? AND "
-                       "r.ReservationDate < ? GROUP BY c.ReferralID, day"),
-        QVariantList{CancelledStatus} + month.binds());
+    // From the kept totals: a row per day of the month and referral.
+    QSqlQuery q = db.query(QStringLiteral("SELECT ReferralID, Day, LiveReservations FROM "
+                                          "ReferralDayTotal WHERE Day >= ? AND Day < ?"),
+                           month.binds());
     while (q.next()) {
         const auto s = seriesOf.constFind(q.value(0).toLongLong());
         const QDate day = QDate::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd"));
