@@ -183,9 +183,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runBenchmarks(argc, argv, [] {
+    const int code = runBenchmarks(argc, argv, [] {
         std::fprintf(stderr,
                      "books of 200,000 and 1,000,000 reservations, %d referrals, today %s\n",
                      Referrals, qPrintable(Now.date().toString(Qt::ISODate)));
     });
+    books().clear();
+    return code;
 }
