@@ -786,7 +786,7 @@ namespace
 
 // Rewriting a large book costs seconds; it is done when it gives back a real share of the
 // file or a few megabytes.
-constexpr qint64 WorthBytes = 4 * 1024 * 1024;
+constexpr qint64 WorthBytes = qint64(4) * 1024 * 1024;
 constexpr int WorthPercent = 20;
 
 bool worthCompacting(const QSqlDatabase& db)

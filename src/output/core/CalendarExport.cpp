@@ -31,7 +31,7 @@ QString floating(const QDateTime& when)
 
 QString guestName(const QString& first, const QString& last, const QString& business)
 {
-    const QString name = (first + QLatin1Char(' ') + last).trimmed();
+    QString name = (first + QLatin1Char(' ') + last).trimmed();
     if (!name.isEmpty())
         return name;
     return business.isEmpty() ? QStringLiteral("Reservation") : business;
