@@ -55,12 +55,9 @@ int count(const Database& db, const QDate& from, const QDate& to)
 QByteArray calendar(const Database& db, const QDate& from, const QDate& to, const QDateTime& stamp,
                     const QString& coverName)
 {
-    QByteArray bytes;
-    NoProgress quiet;
-    write(
-        db, from, to, stamp, coverName, [&bytes](const QByteArray& piece) { bytes += piece; },
-        quiet);
-    return bytes;
+    return OutputFile::gathered([&](const OutputFile::Sink& out, Progress& progress) {
+        return write(db, from, to, stamp, coverName, out, progress);
+    });
 }
 
 bool write(const Database& db, const QDate& from, const QDate& to, const QDateTime& stamp,

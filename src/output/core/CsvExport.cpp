@@ -61,14 +61,6 @@ bool writeTable(const Database& db, const QString& from, const QStringList& colu
     return pieces.finish();
 }
 
-QString whole(const std::function<bool(const OutputFile::Sink&, Progress&)>& write)
-{
-    QByteArray bytes;
-    NoProgress quiet;
-    write([&bytes](const QByteArray& piece) { bytes += piece; }, quiet);
-    return QString::fromUtf8(bytes);
-}
-
 } // namespace
 
 const QStringList& reservationColumns()
@@ -119,16 +111,18 @@ bool writeCustomers(const Database& db, const QLocale& locale, const OutputFile:
 
 QString reservations(const Database& db, const QLocale& locale)
 {
-    return whole([&](const OutputFile::Sink& out, Progress& progress) {
-        return writeReservations(db, locale, out, progress);
-    });
+    return QString::fromUtf8(
+        OutputFile::gathered([&](const OutputFile::Sink& out, Progress& progress) {
+            return writeReservations(db, locale, out, progress);
+        }));
 }
 
 QString customers(const Database& db, const QLocale& locale)
 {
-    return whole([&](const OutputFile::Sink& out, Progress& progress) {
-        return writeCustomers(db, locale, out, progress);
-    });
+    return QString::fromUtf8(
+        OutputFile::gathered([&](const OutputFile::Sink& out, Progress& progress) {
+            return writeCustomers(db, locale, out, progress);
+        }));
 }
 
 bool looksLikeFormula(const QString& value)

@@ -34,11 +34,10 @@ bool write(const Database& db, const OutputFile::Sink& out, Progress& progress)
 
 QString addresses(const Database& db)
 {
-    QByteArray bytes;
-    NoProgress quiet;
-    write(
-        db, [&bytes](const QByteArray& piece) { bytes += piece; }, quiet);
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(
+        OutputFile::gathered([&db](const OutputFile::Sink& out, Progress& progress) {
+            return write(db, out, progress);
+        }));
 }
 
 } // namespace MailingList

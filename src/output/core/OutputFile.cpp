@@ -96,6 +96,14 @@ bool checkTarget(const Database& db, const QString& path, QString* why)
     return reason.isEmpty();
 }
 
+QByteArray gathered(const ComposeInPieces& compose)
+{
+    QByteArray bytes;
+    NoProgress quiet;
+    compose([&bytes](const QByteArray& piece) { bytes += piece; }, quiet);
+    return bytes;
+}
+
 bool Pieces::rowDone()
 {
     if (m_text.size() >= PieceBytes) {

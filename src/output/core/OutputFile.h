@@ -43,6 +43,11 @@ private:
     qint64 m_rows = 0;
 };
 
+// The whole text a writer composes in pieces, gathered in memory without progress, for callers
+// that want it at once (small books, tests).
+using ComposeInPieces = std::function<bool(const Sink&, Progress&)>;
+QByteArray gathered(const ComposeInPieces& compose);
+
 // Where a chosen name writes: links are followed, dangling ones too, so the file a link names
 // is replaced (or made) and the link stays a link.
 QString resolve(const QString& path);

@@ -22,7 +22,7 @@ private:
 } // namespace
 
 void writeStreamed(Session& session, QWidget* parent, const QString& path, const QString& what,
-                   const ComposeInPieces& compose)
+                   const OutputFile::ComposeInPieces& compose)
 {
     QString why;
     if (!OutputFile::checkTarget(session.db(), path, &why)) {

@@ -3,9 +3,7 @@
 #include "output/core/OutputFile.h"
 
 #include <QString>
-#include <functional>
 
-class Progress;
 class QWidget;
 class Session;
 
@@ -13,6 +11,5 @@ class Session;
 // target is checked first, and it is replaced only when the whole text is on the disk. A
 // cancel or any failure leaves the old file as it was; a failure is told with the file's name
 // and the reason. `what` names what is read ("customers"), for a failure to read it.
-using ComposeInPieces = std::function<bool(const OutputFile::Sink&, Progress&)>;
 void writeStreamed(Session& session, QWidget* parent, const QString& path, const QString& what,
-                   const ComposeInPieces& compose);
+                   const OutputFile::ComposeInPieces& compose);
