@@ -202,6 +202,21 @@ void fillBook(Database& db)
     db.execute(QStringLiteral("UPDATE visuallayoutsettings SET filename = ?, picture = ?"),
                {QStringLiteral("plan.png"), pictureBytes()});
     db.execute(QStringLiteral("UPDATE settings SET dinelength = 95, covername = 'Seat'"));
+    db.execute(QStringLiteral("UPDATE SeatingSettings SET DineLengthByCovers = 1, "
+                              "SlotCoversDinner = 12"));
+    // Tables that join, and a combination whose id leaves a gap.
+    const qint64 third = Fixture::addTable(db, QStringLiteral("T3"), 4, 1);
+    const qint64 joined = db.insert(QStringLiteral("TableCombination"),
+                                    {{QStringLiteral("ID"), 7},
+                                     {QStringLiteral("Name"), QStringLiteral("T1 + T3")},
+                                     {QStringLiteral("VenueID"), 1},
+                                     {QStringLiteral("MinCovers"), 5},
+                                     {QStringLiteral("MaxCovers"), 8}});
+    for (const qint64 table : {inside, third})
+        db.execute(QStringLiteral("INSERT INTO TableCombinationTable (CombinationID, TableID) "
+                                  "VALUES (?, ?)"),
+                   {joined, table});
+    db.execute(QStringLiteral("UPDATE DineLengthBand SET Minutes = 150 WHERE FromCovers = 7"));
 }
 
 int countOf(const Database& db, const QString& table)

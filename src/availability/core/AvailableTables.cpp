@@ -96,6 +96,13 @@ QVector<Candidate> candidates(const Database& db, const Request& request)
     return rows;
 }
 
+std::optional<int> listedPercentage(int setting)
+{
+    if (setting >= 5 && setting <= 100 && setting % 5 == 0)
+        return setting;
+    return std::nullopt;
+}
+
 int tableLimit(int percentage, int candidateCount)
 {
     const qint64 hundredths = static_cast<qint64>(percentage) * candidateCount;

@@ -46,6 +46,10 @@ struct Candidate {
 // back once per block.
 QVector<Candidate> candidates(const Database& db, const Request& request);
 
+// The saved setting as the list applies it: one of the list's entries (100 down to 5 in steps
+// of 5), else none, which shows every free table.
+std::optional<int> listedPercentage(int setting);
+
 // The percentage of the candidate count, halves rounded to the even neighbour.
 int tableLimit(int percentage, int candidateCount);
 

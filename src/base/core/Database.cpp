@@ -226,8 +226,8 @@ bool isSoundCopy(const QString& path, CopyWatch* watch = nullptr)
     if (handle)
         sqlite3_progress_handler(handle, InstructionsPerStep, &watchCopy, watch);
     QSqlQuery q(copy.db());
-    const bool sound = copy.isOpen() && q.exec(QStringLiteral("PRAGMA quick_check")) &&
-                       q.next() && q.value(0).toString() == QLatin1String("ok");
+    const bool sound = copy.isOpen() && q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() &&
+                       q.value(0).toString() == QLatin1String("ok");
     q.finish();
     if (handle)
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
@@ -573,7 +573,7 @@ void Database::migrateSteps(int version)
             if (isServer()) {
                 for (const QString& statement : SqlDialect::serverChangeNotices())
                     execute(statement);
-                for (const QString& statement : SqlDialect::serverSequenceResets(tablesWithIds()))
+                for (const QString& statement : SqlDialect::serverSequenceResets(tablesWithIds(1)))
                     execute(statement);
             }
             execute(SqlDialect::versionUpdate(m_engine, 1));

@@ -4,6 +4,7 @@
 #include "base/core/SortKey.h"
 
 #include <algorithm>
+#include <iterator>
 
 // Date-times are ISO text "YYYY-MM-DD HH:MM:SS", times of day "HH:MM:SS", money whole cents,
 // yes/no 0 or 1. Occasion, meal plan and status ids carry no foreign key: an occasion may be
@@ -149,6 +150,72 @@ FieldList withCustomerSortKeys(FieldList fields)
     return fields;
 }
 
+namespace
+{
+
+// A new book's bands: from covers, minutes.
+constexpr std::pair<int, int> FirstBands[] = {{1, 90}, {3, 120}, {5, 120}, {7, 240}};
+
+QString bandValues()
+{
+    QStringList values;
+    for (const auto& [from, minutes] : FirstBands)
+        values << QStringLiteral("(%1, %2)").arg(from).arg(minutes);
+    return values.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+int newBookRowCount(const QString& table)
+{
+    int count = 0;
+    for (const FirstRow& row : firstRows())
+        count += row.table.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    if (table.compare(QLatin1String("DineLengthBand"), Qt::CaseInsensitive) == 0)
+        count += static_cast<int>(std::size(FirstBands));
+    if (table.compare(QLatin1String("SeatingSettings"), Qt::CaseInsensitive) == 0)
+        ++count;
+    return count;
+}
+
+QStringList seatingStatements(Engine engine)
+{
+    // Kept when the step runs again over a book that has them.
+    QStringList statements{
+        // Joined tables stand in one venue; a table that goes leaves its combinations.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TableCombination (ID INTEGER PRIMARY KEY "
+                       "AUTOINCREMENT, Name TEXT NOT NULL, VenueID INTEGER NOT NULL REFERENCES "
+                       "Venue(ID) ON DELETE CASCADE, MinCovers INTEGER NOT NULL DEFAULT 1, "
+                       "MaxCovers INTEGER NOT NULL DEFAULT 1)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TableCombinationTable (CombinationID INTEGER "
+                       "NOT NULL REFERENCES TableCombination(ID) ON DELETE CASCADE, TableID "
+                       "INTEGER NOT NULL REFERENCES [table](ID) ON DELETE CASCADE, PRIMARY KEY "
+                       "(CombinationID, TableID))"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS TableCombinationMember ON TableCombinationTable (TableID)"),
+        // A band holds from its covers up to the next band's; the lengths are used only when
+        // the seating settings say so.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS DineLengthBand (FromCovers INTEGER PRIMARY "
+                       "KEY, Minutes INTEGER NOT NULL)"),
+        QStringLiteral("INSERT INTO DineLengthBand (FromCovers, Minutes) SELECT * FROM (VALUES "
+                       "%1) AS b WHERE NOT EXISTS (SELECT 1 FROM DineLengthBand)")
+            .arg(bandValues()),
+        // One row: the lengths by party size on or off, and the most covers that may start in
+        // one quarter hour of each period (0: no limit).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS SeatingSettings (DineLengthByCovers INTEGER "
+                       "NOT NULL DEFAULT 0, SlotCoversBreakfast INTEGER NOT NULL DEFAULT 0, "
+                       "SlotCoversLunch INTEGER NOT NULL DEFAULT 0, SlotCoversDinner INTEGER NOT "
+                       "NULL DEFAULT 0)"),
+        QStringLiteral("INSERT INTO SeatingSettings (DineLengthByCovers) SELECT 0 WHERE NOT "
+                       "EXISTS (SELECT 1 FROM SeatingSettings)"),
+    };
+    if (engine == Engine::Postgres) {
+        for (QString& statement : statements)
+            statement = SqlDialect::definition(statement);
+    }
+    return statements;
+}
+
 QStringList upgradeStatements(int version, Engine engine)
 {
     const bool server = engine == Engine::Postgres;
@@ -197,6 +264,8 @@ QStringList upgradeStatements(int version, Engine engine)
         statements << bookingGuardStatements(engine);
     if (version == 8)
         statements << reportTotalsStatements(engine);
+    if (version == 9)
+        statements << seatingStatements(engine);
     if (version == 6 && !server) {
         statements
             << QStringLiteral(
@@ -284,19 +353,22 @@ FirstRow named(const QString& table, int id, const QString& name)
 
 } // namespace
 
-QStringList tablesWithIds()
+QStringList tablesWithIds(int version)
 {
-    return {QStringLiteral("Venue"),
-            QStringLiteral("Referral"),
-            QStringLiteral("specialoccassion"),
-            QStringLiteral("MealPlan"),
-            QStringLiteral("CustomerType"),
-            QStringLiteral("Customer"),
-            QStringLiteral("table"),
-            QStringLiteral("Reservation"),
-            QStringLiteral("ReservationTable"),
-            QStringLiteral("TableBlock"),
-            QStringLiteral("visuallayout")};
+    QStringList tables{QStringLiteral("Venue"),
+                       QStringLiteral("Referral"),
+                       QStringLiteral("specialoccassion"),
+                       QStringLiteral("MealPlan"),
+                       QStringLiteral("CustomerType"),
+                       QStringLiteral("Customer"),
+                       QStringLiteral("table"),
+                       QStringLiteral("Reservation"),
+                       QStringLiteral("ReservationTable"),
+                       QStringLiteral("TableBlock"),
+                       QStringLiteral("visuallayout")};
+    if (version >= 9)
+        tables << QStringLiteral("TableCombination");
+    return tables;
 }
 
 QVector<FirstRow> firstRows()

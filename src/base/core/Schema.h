@@ -14,8 +14,10 @@ struct FirstRow {
 // A new book then takes every upgrade step, so it ends equal to an upgraded one.
 QStringList schemaStatements(Engine engine = Engine::Sqlite);
 QVector<FirstRow> firstRows();
-// The tables whose ids the database gives out.
-QStringList tablesWithIds();
+// How many rows a new book holds in the table: its first rows and those its steps add.
+int newBookRowCount(const QString& table);
+// The tables whose ids the database gives out, in a book of that version.
+QStringList tablesWithIds(int version = Database::SchemaVersion);
 // Statements that take the book from the version before to this one.
 QStringList upgradeStatements(int version, Engine engine = Engine::Sqlite);
 
@@ -44,6 +46,8 @@ QStringList bookingGuardNames();
 // customer (reservations), kept by triggers in the transaction of every write, so that the
 // reports read as many rows as the period they show, whatever the size of the book.
 QStringList reportTotalsStatements(Engine engine = Engine::Sqlite);
+// Table combinations, dine lengths by party size and covers per quarter hour.
+QStringList seatingStatements(Engine engine = Engine::Sqlite);
 // The live reservations that share a table with another over clashing stays, among those whose
 // stays reach into the span from `from` to `to` (stored times, from <= to): what a screen that
 // lists the span marks. Appends its values to binds in order.

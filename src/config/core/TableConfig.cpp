@@ -1,5 +1,6 @@
 #include "config/core/TableConfig.h"
 
+#include "availability/core/TableCombinations.h"
 #include "base/core/SortKey.h"
 #include "data/core/Values.h"
 
@@ -113,6 +114,7 @@ void removeTable(const Database& db, qint64 tableId)
         }
         db.execute(QStringLiteral("DELETE FROM Table_TableBlock WHERE TableID = ?"), {tableId});
         db.execute(QStringLiteral("DELETE FROM visuallayout WHERE tableid = ?"), {tableId});
+        TableCombinations::removeTable(db, tableId);
         db.execute(QStringLiteral("DELETE FROM [table] WHERE ID = ?"), {tableId});
     });
 }

@@ -186,12 +186,9 @@ void checkCounts(const Database& local, const Database& server, const Table& tab
 // waits for the other's lock then finds its rows, and must neither copy nor take anything away.
 bool holdsFirstRowsOnly(const Database& server, const QVector<Table>& tables)
 {
-    QHash<QString, int> first;
-    for (const FirstRow& row : firstRows())
-        ++first[row.table.toLower()];
     return std::all_of(tables.begin(), tables.end(), [&](const Table& table) {
         return server.scalar(QStringLiteral("SELECT count(*) FROM [%1]").arg(table.name)).toInt() ==
-               first.value(table.name);
+               newBookRowCount(table.name);
     });
 }
 
