@@ -32,6 +32,8 @@ private slots:
     void emptyListShowsOneRow();
     void headerClickSortsTheList();
     void statementsDoNotGrowWithTables();
+    void opensWithTheBestFitTicked_data();
+    void opensWithTheBestFitTicked();
 
 private:
     qint64 addBlock(const QString& name, bool enabled, bool allDates, const QString& from,
@@ -442,7 +444,66 @@ void TestAvailableTables::statementsDoNotGrowWithTables()
         counts << ts->db().statementCount();
     }
     QCOMPARE(counts[0], counts[1]);
-    QVERIFY(counts[0] <= 2);
+    // The list's statement and the suggestion's: combinations and the stays around.
+    QVERIFY2(counts[0] <= 5, qPrintable(QString::number(counts[0])));
+}
+
+void TestAvailableTables::opensWithTheBestFitTicked_data()
+{
+    QTest::addColumn<QString>("covers");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("ticked");
+    QTest::addColumn<QString>("suggestion");
+    QTest::newRow("exact fit") << "6"
+                               << ""
+                               << "T6"
+                               << "Best fit: T6 (6 covers)";
+    QTest::newRow("spaces around the covers") << " 3 "
+                                              << ""
+                                              << "T3"
+                                              << "Best fit: T3 (3 covers)";
+    QTest::newRow("held tables stay as they are") << "6"
+                                                  << "T2"
+                                                  << "T2"
+                                                  << "Best fit: T6 (6 covers)";
+    QTest::newRow("nothing seats the party")
+        << "40"
+        << ""
+        << ""
+        << "No free table or combination seats 40 covers at this time.";
+    QTest::newRow("covers not a number") << "many"
+                                         << ""
+                                         << ""
+                                         << "";
+}
+
+void TestAvailableTables::opensWithTheBestFitTicked()
+{
+    QFETCH(QString, covers);
+    QFETCH(QString, held);
+    QFETCH(QString, ticked);
+    QFETCH(QString, suggestion);
+    const QVector<qint64> ids = addTenTables();
+    if (!held.isEmpty())
+        Fixture::assignTable(ts->db(), reservation, ids[held.mid(1).toInt() - 1]);
+    frmAvailableTables::Input in = input();
+    in.coversRequired = covers;
+    frmAvailableTables dialog(ts->session(), in);
+
+    QStringList chosen;
+    int seats = 0;
+    for (int r = 1; r <= dialog.g->dataRows(); ++r) {
+        if (dialog.isChosen(r)) {
+            chosen << dialog.g->cellText(r, 0);
+            seats += dialog.g->cellText(r, 1).toInt();
+        }
+    }
+    QCOMPARE(chosen.join(QLatin1Char(',')), ticked);
+    QCOMPARE(dialog.lblCoversSelected->text(), QString::number(seats));
+    QCOMPARE(dialog.lblSuggestion->text(), suggestion);
+    // The host can change it as before, and OK stores what is ticked.
+    dialog.accept();
+    QCOMPARE(assignedTables().size(), chosen.size());
 }
 
 QTEST_MAIN(TestAvailableTables)

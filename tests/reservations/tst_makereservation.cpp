@@ -44,6 +44,12 @@ private slots:
     void walkInStartsAtTheNextQuarterHour_data();
     void walkInStartsAtTheNextQuarterHour();
     void walkInKeepsTheShownPeriodWithoutBreakfast();
+    void walkInTakesTheBestTables_data();
+    void walkInTakesTheBestTables();
+    void dineLengthFollowsTheCovers_data();
+    void dineLengthFollowsTheCovers();
+    void coversPerSlotWarnsTheHost_data();
+    void coversPerSlotWarnsTheHost();
 
 private:
     void open(const QDateTime& now);
@@ -283,14 +289,20 @@ void TestMakeReservation::roadOfOneReservation()
              stored(Today, 21, 0));
 
     QStringList offered;
+    QString suggestion;
+    QString selected;
     whenTablesDialogOpens([&](frmAvailableTables& dialog) {
         for (int r = 1; r <= dialog.g->dataRows(); ++r)
-            offered << dialog.g->cellText(r, 0);
-        dialog.clickRow(1);
+            offered << dialog.g->cellText(r, 0) + (dialog.isChosen(r) ? "*" : "");
+        suggestion = dialog.lblSuggestion->text();
+        selected = dialog.lblCoversSelected->text();
         dialog.cdmOk->click();
     });
     form->cmdResCheckAvailability->click();
-    QCOMPARE(offered, (QStringList{QStringLiteral("T2"), QStringLiteral("T3")}));
+    // The couple is given the four, not the six; the host only confirms.
+    QCOMPARE(offered, (QStringList{QStringLiteral("T2*"), QStringLiteral("T3")}));
+    QCOMPARE(suggestion, QStringLiteral("Best fit: T2 (4 covers)"));
+    QCOMPARE(selected, QStringLiteral("4"));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ReservationTable WHERE ReservationID = ? "
                                   "AND TableID = ?"),
                    {id, t2}),
@@ -392,8 +404,8 @@ void TestMakeReservation::cancelThrowsANewReservationAway()
     Fixture::addTable(ts->db(), QStringLiteral("T2"), 4, 1);
     day->cmdViewResMakeReservation->click();
     const qint64 id = ts->session().CurrentReservationId;
+    // T1 seats the couple and comes ticked; T2 is added.
     whenTablesDialogOpens([](frmAvailableTables& dialog) {
-        dialog.clickRow(1);
         dialog.clickRow(2);
         dialog.accept();
     });
@@ -445,7 +457,14 @@ void TestMakeReservation::walkInStartsAtTheNextQuarterHour()
     day->dtViewReseravtions->setDate(Today.addDays(-3));
     ts->session().CurrentCustomerId = 9;
 
+    // A new book has no tables: the host is shown the empty list.
+    bool listShown = false;
+    whenTablesDialogOpens([&](frmAvailableTables& dialog) {
+        listShown = true;
+        dialog.reject();
+    });
     day->cmdViewRes_WalkIn->click();
+    QVERIFY(listShown);
     const qint64 id = ts->session().CurrentReservationId;
     QCOMPARE(day->dtViewReseravtions->date(), Today);
     QCOMPARE(form->cboResTime->currentText(), slot);
@@ -475,12 +494,147 @@ void TestMakeReservation::walkInKeepsTheShownPeriodWithoutBreakfast()
     SelectListItemByText(form->cboResTimeOfDay, QStringLiteral("Lunch"));
     SelectListItemByText(form->cboResTime, QStringLiteral("12:30 PM"));
 
+    whenTablesDialogOpens([](frmAvailableTables& dialog) { dialog.reject(); });
     day->cmdViewRes_WalkIn->click();
     QCOMPARE(form->cboResTimeOfDay->currentText(), QStringLiteral("Lunch"));
     QCOMPARE(reservationRow(ts->session().CurrentReservationId)
                  .value(QStringLiteral("ReservationDate"))
                  .toString(),
              stored(Today, 11, 0));
+}
+
+void TestMakeReservation::walkInTakesTheBestTables_data()
+{
+    QTest::addColumn<QString>("busy");
+    QTest::addColumn<int>("slotLimit");
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("smallest table that seats the party") << "" << 0 << "T2";
+    QTest::newRow("the next when it is busy") << "T2" << 0 << "T4";
+    QTest::newRow("nothing free: the host chooses") << "T2,T4" << 0 << "";
+    // 3 covers already start at 7:00 PM; the walk-in's 2 would pass 4.
+    QTest::newRow("quarter hour full: the host chooses") << "" << 4 << "";
+}
+
+void TestMakeReservation::walkInTakesTheBestTables()
+{
+    QFETCH(QString, busy);
+    QFETCH(int, slotLimit);
+    QFETCH(QString, taken);
+    open(QDateTime(Today, QTime(19, 0)));
+    Database& db = ts->db();
+    QHash<QString, qint64> tables;
+    tables.insert(QStringLiteral("T4"), Fixture::addTable(db, QStringLiteral("T4"), 4, 1));
+    tables.insert(QStringLiteral("T2"), Fixture::addTable(db, QStringLiteral("T2"), 2, 1));
+    const qint64 other = Fixture::addReservation(db, QDateTime(Today, QTime(19, 0)),
+                                                 QDateTime(Today, QTime(20, 0)), 2, 1, 1, 3);
+    for (const QString& name : busy.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        Fixture::assignTable(db, other, tables.value(name));
+    db.execute(QStringLiteral("UPDATE SeatingSettings SET SlotCoversDinner = ?"), {slotLimit});
+    w->show();
+
+    bool listShown = false;
+    whenTablesDialogOpens([&](frmAvailableTables& dialog) {
+        listShown = true;
+        dialog.reject();
+    });
+    day->cmdViewRes_WalkIn->click();
+    const qint64 id = ts->session().CurrentReservationId;
+    QSqlQuery q = db.query(QStringLiteral("SELECT t.Name FROM ReservationTable rt JOIN [table] t "
+                                          "ON t.ID = rt.TableID WHERE rt.ReservationID = ?"),
+                           {id});
+    QStringList held;
+    while (q.next())
+        held << q.value(0).toString();
+    QCOMPARE(held.join(QLatin1Char(',')), taken);
+    QCOMPARE(listShown, taken.isEmpty());
+    QCOMPARE(form->picResCustSearch->isHidden(), taken.isEmpty());
+    QCOMPARE(Check::doubleBookings(db), 0);
+}
+
+void TestMakeReservation::dineLengthFollowsTheCovers_data()
+{
+    QTest::addColumn<bool>("byParty");
+    QTest::addColumn<QString>("atStart");
+    QTest::addColumn<QString>("covers");
+    QTest::addColumn<QString>("after");
+    // A new book's bands: 1-2 90 minutes, 3-4 and 5-6 120, 7 and more 240.
+    QTest::newRow("off: the single default stays") << false << "120 minutes"
+                                                   << "8"
+                                                   << "120 minutes";
+    QTest::newRow("a couple, then a large party") << true << "90 minutes"
+                                                  << "8"
+                                                  << "240 minutes";
+    QTest::newRow("a party of five") << true << "90 minutes"
+                                     << "5"
+                                     << "120 minutes";
+    QTest::newRow("not a number leaves it") << true << "90 minutes"
+                                            << "many"
+                                            << "90 minutes";
+}
+
+void TestMakeReservation::dineLengthFollowsTheCovers()
+{
+    QFETCH(bool, byParty);
+    QFETCH(QString, atStart);
+    QFETCH(QString, covers);
+    QFETCH(QString, after);
+    open(QDateTime(Today, QTime(18, 0)));
+    ts->db().execute(QStringLiteral("UPDATE SeatingSettings SET DineLengthByCovers = ?"),
+                     {byParty ? 1 : 0});
+    w->show();
+    QApplication::setActiveWindow(w.get());
+
+    day->cmdViewResMakeReservation->click();
+    const qint64 id = ts->session().CurrentReservationId;
+    QCOMPARE(form->cboResDineLength->currentText(), atStart);
+    form->txtResNoOfCovers->setText(covers);
+    emit form->txtResNoOfCovers->editingFinished();
+    QCOMPARE(form->cboResDineLength->currentText(), after);
+    // The stored stay follows the form.
+    const int minutes = form->cboResDineLength->currentData().toInt();
+    const QSqlRecord r = reservationRow(id);
+    QCOMPARE(fromDbDateTime(r.value(QStringLiteral("ReservationDate")))
+                 .secsTo(fromDbDateTime(r.value(QStringLiteral("ReservationToDate")))),
+             qint64(minutes) * 60);
+}
+
+void TestMakeReservation::coversPerSlotWarnsTheHost_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<int>("status");
+    // 3 covers already start at 7:30 PM; the new booking adds 2.
+    QTest::newRow("no limit") << 0 << int(Prompter::Answer::No) << false << 2;
+    QTest::newRow("room left") << 5 << int(Prompter::Answer::No) << false << 2;
+    QTest::newRow("passed, host goes on") << 4 << int(Prompter::Answer::Yes) << true << 2;
+    QTest::newRow("passed, host stops") << 4 << int(Prompter::Answer::No) << true << 4;
+}
+
+void TestMakeReservation::coversPerSlotWarnsTheHost()
+{
+    QFETCH(int, limit);
+    QFETCH(int, answer);
+    QFETCH(bool, warned);
+    QFETCH(int, status);
+    open(QDateTime(Today, QTime(18, 0)));
+    ts->db().execute(QStringLiteral("UPDATE SeatingSettings SET SlotCoversDinner = ?"), {limit});
+    Fixture::addReservation(ts->db(), QDateTime(Today, QTime(19, 35)),
+                            QDateTime(Today, QTime(21, 0)), 2, 1, 1, 3);
+    day->cmdViewResMakeReservation->click();
+    const qint64 id = ts->session().CurrentReservationId;
+    SelectListItemByText(form->cboResTime, QStringLiteral("7:30 PM"));
+    ts->prompter->setNextAnswer(static_cast<Prompter::Answer>(answer));
+    w->ShowScreen(3);
+    form->cmdResOk->click();
+
+    QCOMPARE(ts->prompter->shown.size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY2(ts->prompter->texts().first().startsWith(
+                     QStringLiteral("3 covers already start at 7:30 PM, and this booking adds 2; "
+                                    "the most for Dinner is 4")),
+                 qPrintable(ts->prompter->texts().first()));
+    QCOMPARE(reservationRow(id).value(QStringLiteral("ReservationStatusID")).toInt(), status);
 }
 
 QTEST_MAIN(TestMakeReservation)

@@ -211,12 +211,13 @@ void TestStays::clashingChangeAsksFirst()
         SelectListItemByText(form->cboResTimeOfDay, QStringLiteral("Lunch"));
         break;
     }
-    // The tables dialog opens once the change has been handled; T1 is not offered.
+    // The tables dialog opens once the change has been handled; T1 is not offered, and the
+    // table that is comes ticked.
     QStringList offered;
     whenTablesDialogOpens([&offered](frmAvailableTables& dialog) {
         for (int r = 1; r <= dialog.g->dataRows(); ++r)
             offered << dialog.g->cellText(r, 0);
-        dialog.clickRow(1);
+        QVERIFY(dialog.isChosen(1));
         dialog.cdmOk->click();
     });
     QTest::qWait(20);
@@ -262,7 +263,7 @@ void TestStays::newReservationStoresTheStayItsTablesWereChosenFor()
 
     whenTablesDialogOpens([](frmAvailableTables& dialog) {
         QCOMPARE(dialog.g->cellText(1, 0), QStringLiteral("T1"));
-        dialog.clickRow(1);
+        QVERIFY(dialog.isChosen(1));
         dialog.cdmOk->click();
     });
     form->cmdResCheckAvailability->click();
@@ -400,6 +401,8 @@ void TestStays::walkInTakesTheSlotItFallsIn()
     QFETCH(QString, slot);
     QFETCH(QString, stored);
     open(now);
+    // No table fits in a new book, so the host is shown the list.
+    whenTablesDialogOpens([](frmAvailableTables& dialog) { dialog.reject(); });
     day->cmdViewRes_WalkIn->click();
     const qint64 id = ts->session().CurrentReservationId;
     QVERIFY(id > 0);

@@ -1,5 +1,6 @@
 #include "availability/ui/frmAvailableTables.h"
 
+#include "availability/core/TableChoice.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "base/ui/ListHelpers.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -76,6 +78,11 @@ frmAvailableTables::frmAvailableTables(Session& session, Input input, QWidget* p
     coverRow->addWidget(lblCoversSelected);
     coverRow->addStretch();
 
+    lblSuggestion = namedLabel(this, "lblSuggestion");
+    lblSuggestion->setWordWrap(true);
+    // The dialog's size is fixed before the first suggestion is known.
+    lblSuggestion->setMinimumHeight(lblSuggestion->fontMetrics().lineSpacing() * 2);
+
     cdmOk = new QPushButton(QStringLiteral("OK"), this);
     cdmOk->setObjectName(QStringLiteral("cdmOk"));
     cdmOk->setDefault(true);
@@ -92,6 +99,7 @@ frmAvailableTables::frmAvailableTables(Session& session, Input input, QWidget* p
     layout->addLayout(percentRow);
     layout->addWidget(g, 1);
     layout->addWidget(covers);
+    layout->addWidget(lblSuggestion);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
@@ -177,6 +185,48 @@ void frmAvailableTables::DoSetup()
     for (int r = 1; r <= g->dataRows(); ++r)
         paintRow(r);
     lblCoversSelected->setText(QString::number(m_selectedCovers));
+    suggest(request, rows, percentage);
+}
+
+void frmAvailableTables::suggest(const AvailableTables::Request& request,
+                                 const QVector<AvailableTables::Row>& rows,
+                                 std::optional<int> percentage)
+{
+    lblSuggestion->clear();
+    bool ok = false;
+    const int covers = m_input.coversRequired.trimmed().toInt(&ok);
+    if (!ok || covers < 1)
+        return;
+    TableChoice::Request choice;
+    choice.reservationId = request.reservationId;
+    choice.venueId = request.venueId;
+    choice.date = request.date;
+    choice.period = request.period;
+    choice.stay = request.stay;
+    choice.covers = covers;
+    choice.percentage = percentage;
+    const TableChoice::Result result = TableChoice::ranked(m_session.db(), choice, rows);
+    const TableChoice::Choice* best = result.best();
+    if (!best) {
+        lblSuggestion->setText(
+            QStringLiteral("No free table or combination seats %1 %2s at this time.")
+                .arg(covers)
+                .arg(m_input.coverName.toLower()));
+        return;
+    }
+    lblSuggestion->setText(TableChoice::suggestionText(*best, m_input.coverName));
+    // The tables the reservation already holds stay as they are; the line still says what
+    // would fit best.
+    if (std::find(m_chosen.cbegin(), m_chosen.cend(), true) != m_chosen.cend())
+        return;
+    for (const qint64 tableId : best->tableIds) {
+        for (int r = 1; r <= g->dataRows(); ++r) {
+            if (g->rowData(r) == tableId) {
+                clickRow(r);
+                break;
+            }
+        }
+    }
 }
 
 void frmAvailableTables::paintRow(int gridRow)

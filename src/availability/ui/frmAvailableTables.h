@@ -51,6 +51,8 @@ public:
     QLabel* lblCoversRequired;
     QLabel* lblCoversSelectedCaption;
     QLabel* lblCoversSelected;
+    // Why the ticked tables were suggested.
+    QLabel* lblSuggestion;
     QPushButton* cdmOk;
     QPushButton* cmdCancel;
 
@@ -61,6 +63,8 @@ private:
     void fillPercentages();
     void paintRow(int gridRow);
     void addCovers(int covers);
+    void suggest(const AvailableTables::Request& request, const QVector<AvailableTables::Row>& rows,
+                 std::optional<int> percentage);
 
     Session& m_session;
     Input m_input;

@@ -1,5 +1,6 @@
 #include "floorplan/core/FloorPlan.h"
 
+#include "base/core/Settings.h"
 #include "data/core/Values.h"
 
 #include <QDir>
@@ -87,10 +88,11 @@ QVector<TableEntry> tableEntries(const Database& db, qint64 reservationId, qint6
         QStringLiteral("WITH booked(TableID) AS (SELECT rt.TableID FROM Reservation r JOIN "
                        "ReservationTable rt ON rt.ReservationID = r.ID WHERE ") +
             booked +
-            QStringLiteral(") SELECT t.ID, t.Name, t.VenueID IS ? AND t.ID NOT IN (SELECT "
-                           "TableID FROM booked), EXISTS (SELECT 1 FROM ReservationTable h "
-                           "WHERE h.ReservationID = ? AND h.TableID = t.ID) FROM [table] t "
-                           "ORDER BY t.ID"),
+            QStringLiteral(
+                ") SELECT t.ID, t.Name, t.VenueID IS ? AND t.ID NOT IN (SELECT "
+                "TableID FROM booked), EXISTS (SELECT 1 FROM ReservationTable h "
+                "WHERE h.ReservationID = ? AND h.TableID = t.ID), t.TotalCovers FROM [table] t "
+                "ORDER BY t.ID"),
         binds);
     QVector<TableEntry> entries;
     QHash<qint64, int> byTable;
@@ -100,6 +102,7 @@ QVector<TableEntry> tableEntries(const Database& db, qint64 reservationId, qint6
         e.name = NullToText(q.value(1));
         e.available = q.value(2).toBool();
         e.selected = e.available && q.value(3).toBool();
+        e.totalCovers = StoredValue::integer(q.value(4), 0, 9999, 0);
         byTable.insert(e.tableId, static_cast<int>(entries.size()));
         entries.push_back(std::move(e));
     }

@@ -92,6 +92,7 @@ struct TableEntry {
     bool selected = false;
     // Drawn and clickable, in the order stored; none when the table is not on the plan.
     QVector<Rect> rects;
+    int totalCovers = 0;
 };
 
 // Every table, in the order of its id, with its state and its rectangles: two statements

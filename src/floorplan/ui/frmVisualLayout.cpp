@@ -1,6 +1,7 @@
 #include "floorplan/ui/frmVisualLayout.h"
 
 #include "availability/core/AvailableTables.h"
+#include "availability/core/TableChoice.h"
 #include "base/core/Session.h"
 #include "base/ui/Grid.h"
 #include "base/ui/UnexpectedError.h"
@@ -123,9 +124,14 @@ frmVisualLayout::frmVisualLayout(Session& session, Input input, QWidget* parent)
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
 
+    lblSuggestion = new QLabel(this);
+    lblSuggestion->setObjectName(QStringLiteral("lblSuggestion"));
+    lblSuggestion->setWordWrap(true);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblInstructions);
     layout->addWidget(picBack, 1);
+    layout->addWidget(lblSuggestion);
     layout->addLayout(buttons);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmVisualLayout::accept);
@@ -160,14 +166,56 @@ void frmVisualLayout::Setup()
         // length, ending on its own date.
         const int minutes = m_input.dineMinutes > 0 ? m_input.dineMinutes : settings->dineLength;
         const QTime slot = m_input.slot.isValid() ? m_input.slot : QTime(0, 0);
+        const auto stay = Availability::proposedStay(m_input.date, slot, minutes);
         m_entries =
-            FloorPlan::tableEntries(m_session.db(), m_input.reservationId, m_input.venueId,
-                                    Availability::proposedStay(m_input.date, slot, minutes));
+            FloorPlan::tableEntries(m_session.db(), m_input.reservationId, m_input.venueId, stay);
+        suggest(stay);
     } catch (const DbError&) {
         m_entries.clear();
         showNoFloorPlan();
     }
     picFore->update();
+}
+
+void frmVisualLayout::suggest(const Availability::Stay& stay)
+{
+    lblSuggestion->clear();
+    bool ok = false;
+    const int covers = m_input.coversRequired.trimmed().toInt(&ok);
+    if (!ok || covers < 1)
+        return;
+    // What can be picked here: the free tables drawn on the plan.
+    QVector<AvailableTables::Row> pickable;
+    bool anySelected = false;
+    for (const FloorPlan::TableEntry& e : m_entries) {
+        anySelected = anySelected || e.selected;
+        const bool drawn = std::any_of(e.rects.cbegin(), e.rects.cend(),
+                                       [](const FloorPlan::Rect& r) { return r.clickable(); });
+        if (e.available && drawn)
+            pickable.push_back({e.tableId, e.name, e.totalCovers, {}, {}, false});
+    }
+    TableChoice::Request request;
+    request.reservationId = m_input.reservationId;
+    request.venueId = m_input.venueId;
+    request.date = m_input.date;
+    request.period = m_input.period;
+    request.stay = stay;
+    request.covers = covers;
+    const TableChoice::Result result = TableChoice::ranked(m_session.db(), request, pickable);
+    const TableChoice::Choice* best = result.best();
+    if (!best) {
+        lblSuggestion->setText(
+            QStringLiteral("No free table or combination seats %1 %2s at this time.")
+                .arg(covers)
+                .arg(m_input.coverName.toLower()));
+        return;
+    }
+    lblSuggestion->setText(TableChoice::suggestionText(*best, m_input.coverName));
+    // Tables the reservation already holds stay as they are.
+    if (anySelected)
+        return;
+    for (FloorPlan::TableEntry& e : m_entries)
+        e.selected = best->tableIds.contains(e.tableId);
 }
 
 void frmVisualLayout::showNoFloorPlan()

@@ -53,6 +53,10 @@ public:
         QTime slot;
         int dineMinutes = 0;
         QString programFolder;
+        // For the suggested tables: the meal period and the covers typed on the form.
+        QString period;
+        QString coversRequired;
+        QString coverName = QStringLiteral("Cover");
     };
 
     frmVisualLayout(Session& session, Input input, QWidget* parent = nullptr);
@@ -67,6 +71,8 @@ public:
     int tablesAdded() const { return m_added; }
 
     QLabel* lblInstructions;
+    // Why the blue tables were suggested.
+    QLabel* lblSuggestion;
     QScrollArea* picBack;
     OutlineSurface* picFore;
     QScrollBar* VScroll1;
@@ -78,6 +84,7 @@ public slots:
     void accept() override;
 
 private:
+    void suggest(const Availability::Stay& stay);
     void showNoFloorPlan();
     void sizeToPicture();
     void moveOver(const QPoint& twips);

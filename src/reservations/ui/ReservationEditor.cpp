@@ -1,5 +1,6 @@
 #include "reservations/ui/ReservationEditor.h"
 
+#include "availability/core/SeatingRules.h"
 #include "base/core/Session.h"
 #include "base/ui/ListHelpers.h"
 #include "base/ui/UnexpectedError.h"
@@ -100,7 +101,23 @@ void ReservationEditor::writeCovers()
         runReported(m_session, QStringLiteral("txtResNoOfCovers_LostFocus"), [this] {
             ReservationEdit::writeCovers(m_session.db(), m_session.CurrentReservationId,
                                          m_form.txtResNoOfCovers->text());
+            followCovers();
         });
+}
+
+void ReservationEditor::followCovers()
+{
+    // A new reservation's length follows its party until tables are chosen for it; a stored
+    // one keeps the length it was booked with.
+    if (!m_session.IsNewReservation || !m_form.cboResDineLength->isEnabled())
+        return;
+    bool ok = false;
+    const int covers = m_form.txtResNoOfCovers->text().trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    if (const auto minutes =
+            SeatingRules::dineLengthFor(SeatingRules::read(m_session.db()), covers))
+        m_form.selectDineLength(*minutes);
 }
 
 void ReservationEditor::writeTakenBy()

@@ -36,6 +36,7 @@ private:
     void fillStored(const ReservationEdit::Stored& stored);
     void connectWrites();
     void writeCovers();
+    void followCovers();
     void writeTakenBy();
     void writePrice();
     void writeSelection(void (*write)(const Database&, qint64, qint64), qint64 id);

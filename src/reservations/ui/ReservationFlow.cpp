@@ -1,5 +1,7 @@
 #include "reservations/ui/ReservationFlow.h"
 
+#include "availability/core/SeatingRules.h"
+#include "availability/core/TableChoice.h"
 #include "availability/ui/frmAvailableTables.h"
 #include "base/core/MealPeriods.h"
 #include "base/core/Session.h"
@@ -20,6 +22,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
+
+namespace
+{
+
+constexpr int NewReservationCovers = 2;
+
+} // namespace
 
 ReservationFlow::ReservationFlow(Session& session, DayViewPanel& dayView, ReservationPanel& form,
                                  QWidget& window)
@@ -113,7 +123,10 @@ void ReservationFlow::DoMakeReservation(const QDate& date, const QTime& time, bo
         if (!settings)
             return;
         const int defaultMinutes = settings->dineLength;
-        m_form.FillDineLengths(defaultMinutes);
+        // A new reservation starts for 2 covers; its length may follow that party's band.
+        const auto byParty =
+            SeatingRules::dineLengthFor(SeatingRules::read(m_session.db()), NewReservationCovers);
+        m_form.FillDineLengths(byParty.value_or(defaultMinutes));
         if (const auto preset = NewReservation::blockDuration(
                 m_session.db(), date, m_form.cboResTimeOfDay->currentText()))
             m_form.cboResDineLength->setCurrentIndex(m_form.cboResDineLength->findData(*preset));
@@ -133,7 +146,7 @@ void ReservationFlow::DoMakeReservation(const QDate& date, const QTime& time, bo
         m_form.txtResPrice->setText(formatMoney(0));
         m_form.txtResTakenBy->clear();
         // The new row holds 2 covers; the box says the same.
-        m_form.txtResNoOfCovers->setText(QStringLiteral("2"));
+        m_form.txtResNoOfCovers->setText(QString::number(NewReservationCovers));
         m_form.cboResVenue->setEnabled(true);
         SelectListItemByData(m_form.cboResVenue, venueId);
 
@@ -166,15 +179,74 @@ void ReservationFlow::CheckAvailability()
     runReported(m_session, QStringLiteral("cmdResCheckAvailability_Click"), [this] {
         const int added =
             m_session.settings().useVisualLayout() ? pickOnFloorPlan() : pickFromList();
-        if (added < 0)
-            return;
-        if (m_session.CurrentScreen != 3 && added > 0) {
-            m_form.picResCustSearch->setVisible(true);
-            m_form.txtResCustomerSearch->setFocus();
-        }
-        m_form.cboResDineLength->setEnabled(false);
-        m_form.cboResVenue->setEnabled(false);
+        if (added >= 0)
+            tablesChosen(added);
     });
+}
+
+void ReservationFlow::tablesChosen(int added)
+{
+    if (m_session.CurrentScreen != 3 && added > 0) {
+        m_form.picResCustSearch->setVisible(true);
+        m_form.txtResCustomerSearch->setFocus();
+    }
+    m_form.cboResDineLength->setEnabled(false);
+    m_form.cboResVenue->setEnabled(false);
+}
+
+int ReservationFlow::formCovers() const
+{
+    bool ok = false;
+    const int covers = m_form.txtResNoOfCovers->text().trimmed().toInt(&ok);
+    return ok ? std::max(0, covers) : 0;
+}
+
+bool ReservationFlow::takeBestTables()
+{
+    const auto settings = readSettingsRow(m_session.db());
+    const QTime slot = m_form.selectedSlot();
+    if (!settings || !slot.isValid())
+        return false;
+    TableChoice::Request request;
+    request.reservationId = m_session.CurrentReservationId;
+    request.venueId = selectedItemData(m_form.cboResVenue, -1);
+    request.date = m_form.dtResDate->date();
+    request.period = m_form.cboResTimeOfDay->currentText();
+    request.stay =
+        Availability::proposedStay(request.date, slot, m_form.formMinutes(settings->dineLength));
+    request.covers = formCovers();
+    request.percentage =
+        AvailableTables::listedPercentage(m_session.settings().percentageTablesToShow());
+    request.automatic = true;
+    const TableChoice::Result result = TableChoice::ranked(m_session.db(), request);
+    const TableChoice::Choice* best = result.best();
+    if (!best)
+        return false;
+    try {
+        tablesChosen(AvailableTables::replaceAssignments(m_session.db(), request.reservationId,
+                                                         best->tableIds));
+    } catch (const DbError& error) {
+        // Another terminal took a table meanwhile: the host chooses from what is left.
+        if (!Availability::isDoubleBookingRefusal(error))
+            throw;
+        return false;
+    }
+    return true;
+}
+
+bool ReservationFlow::confirmSlotCovers(const QDateTime& start)
+{
+    const SeatingRules::SlotCheck check = SeatingRules::checkSlot(
+        m_session.db(), SeatingRules::read(m_session.db()), m_form.cboResTimeOfDay->currentText(),
+        start, m_session.CurrentReservationId);
+    const int covers = formCovers();
+    if (!check.passes(covers))
+        return true;
+    return m_session.prompter().ask(
+               Prompter::Icon::Question,
+               SeatingRules::slotWarning(check, covers, m_form.cboResTimeOfDay->currentText(),
+                                         start, m_session.CoverName),
+               Prompter::Buttons::YesNo, Prompter::Answer::No) == Prompter::Answer::Yes;
 }
 
 int ReservationFlow::pickFromList()
@@ -200,6 +272,9 @@ int ReservationFlow::pickOnFloorPlan()
     input.date = m_form.dtResDate->date();
     input.slot = m_form.selectedSlot();
     input.dineMinutes = m_form.selectedDineLength();
+    input.period = m_form.cboResTimeOfDay->currentText();
+    input.coversRequired = m_form.txtResNoOfCovers->text();
+    input.coverName = m_session.CoverName;
     frmVisualLayout dialog(m_session, input, &m_window);
     return dialog.exec() == QDialog::Accepted ? dialog.tablesAdded() : -1;
 }
@@ -245,6 +320,8 @@ void ReservationFlow::CompleteReservation()
                 minutes = settings ? settings->dineLength : 0;
             }
             end = MealPeriods::stayEnd(date, slot, minutes);
+            if (m_session.IsNewReservation && !confirmSlotCovers(start))
+                return;
         }
         NewReservation::complete(m_session.db(), m_session.CurrentReservationId,
                                  m_session.CurrentCustomerId, m_form.customerShown(), guest, start,
@@ -321,4 +398,13 @@ void ReservationFlow::WalkIn()
     // A period without slots starts the walk-in at the rounded time itself.
     const QTime chosen = m_form.selectedSlot();
     DoMakeReservation(at.date(), chosen.isValid() ? chosen : slot, true, ServiceStatus::Arrived);
+    if (m_session.CurrentReservationId < 0)
+        return;
+    // The party is at the door: the best free tables are taken at once; when none fits, the
+    // host chooses.
+    bool taken = false;
+    runReported(m_session, QStringLiteral("cmdViewRes_WalkIn_Click"),
+                [this, &taken] { taken = takeBestTables(); });
+    if (!taken)
+        CheckAvailability();
 }

@@ -59,6 +59,14 @@ private:
     // The tables dialogs: the number of tables stored by OK, -1 when cancelled.
     int pickFromList();
     int pickOnFloorPlan();
+    // After tables were stored for the open reservation.
+    void tablesChosen(int added);
+    // Walk In's own choice: true when the best tables were stored.
+    bool takeBestTables();
+    // The covers typed on the form; 0 when they are not a number.
+    int formCovers() const;
+    // False when the booking would pass the period's covers per slot and the host stops.
+    bool confirmSlotCovers(const QDateTime& start);
 
     Session& m_session;
     QWidget& m_window;

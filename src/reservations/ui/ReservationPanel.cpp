@@ -453,6 +453,17 @@ void ReservationPanel::FillDineLengths(int preferredMinutes)
                        : cboResDineLength->findData(MealPeriods::dineLengths().front().minutes));
 }
 
+void ReservationPanel::selectDineLength(int minutes)
+{
+    const int at = cboResDineLength->findData(minutes);
+    if (at >= 0) {
+        cboResDineLength->setCurrentIndex(at);
+        return;
+    }
+    m_extraMinutes = minutes;
+    FillDineLengths(minutes);
+}
+
 void ReservationPanel::ApplyDefaultTimeOfDay()
 {
     const QString setting = m_session.settings().timeOfDay();

@@ -44,6 +44,10 @@ public:
     void WriteReservationTimes();
     // Refills the dine lengths, selecting the preferred minutes or else "30 minutes".
     void FillDineLengths(int preferredMinutes);
+    // Selects the length, adding it among the choices when it is not one of them.
+    void selectDineLength(int minutes);
+    // The selected dine length; the fallback when none is selected.
+    int formMinutes(int fallback) const;
     // Period of a new reservation from the TimeOfDay setting.
     void ApplyDefaultTimeOfDay();
     // Fills the period list; Breakfast/Brunch is left out when hidden for new reservations.
@@ -119,7 +123,6 @@ private:
     void writeTimesIfWanted();
     void showStoredStay();
     QDateTime formStart() const;
-    int formMinutes(int fallback) const;
     QWidget* buildCustomerSearch();
     QWidget* buildCustomer();
 
