@@ -9,6 +9,8 @@
 #include "config/ui/frmAssignTableBlocks.h"
 #include "config/ui/frmConfigOccasions.h"
 #include "config/ui/frmConfigOptionalFields.h"
+#include "config/ui/frmConfigSeating.h"
+#include "config/ui/frmConfigTableCombinations.h"
 #include "config/ui/frmConfigTables.h"
 #include "config/ui/frmSettings.h"
 #include "config/ui/frmTableBlock.h"
@@ -99,6 +101,8 @@ void connectConfigCommands(frmMain& main)
     connectGuarded(main, "mnuToolsConfigVenues", showVenues);
     connectGuarded(main, "mnuToolsConfigTableBlocks", showDialog<frmTableBlock>);
     connectGuarded(main, "mnuToolsAssignTableBlocks", showDialog<frmAssignTableBlocks>);
+    connectGuarded(main, "mnuToolsConfigTableCombinations", showDialog<frmConfigTableCombinations>);
+    connectGuarded(main, "mnuToolsConfigSeating", showDialog<frmConfigSeating>);
     connectGuarded(main, "mnuToolsConfigFloorPlan", showDialog<frmFloorPlanEditor>);
     connectGuarded(main, "mnuToolsCopyBookToServer",
                    [](frmMain& m) { CopyBookToServer(m.session(), &m); });

@@ -196,6 +196,10 @@ void frmMain::buildMenus()
     tools->addSeparator();
     addItem(tools, "mnuToolsConfigTableBlocks", QStringLiteral("Configure Table &Blocks..."));
     addItem(tools, "mnuToolsAssignTableBlocks", QStringLiteral("&Assign Table Blocks..."));
+    addItem(tools, "mnuToolsConfigTableCombinations",
+            QStringLiteral("Configure Table Co&mbinations..."));
+    addItem(tools, "mnuToolsConfigSeating",
+            QStringLiteral("Configure Dining &Lengths and Pacing..."));
     addItem(tools, "mnuToolsConfigFloorPlan", QStringLiteral("Configure Floor &Plan..."));
     tools->addSeparator();
     addItem(tools, "mnuToolsAddConfigPass", QStringLiteral("Add Configuration &Password..."));

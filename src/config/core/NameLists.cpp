@@ -36,6 +36,8 @@ QString nounOf(Kind kind)
         return QStringLiteral("special occassion");
     case Kind::TableBlock:
         return QStringLiteral("Table Block");
+    case Kind::TableCombination:
+        return QStringLiteral("table combination");
     }
     return {};
 }
@@ -96,7 +98,8 @@ std::optional<QString> refusal(Kind kind, const QString& name, qint64 ownId,
     for (const IdName& row : rows) {
         if (own(row) || !sameName(row.name, name))
             continue;
-        const QString where = kind == Kind::Table && !venue.isEmpty()
+        const bool perVenue = kind == Kind::Table || kind == Kind::TableCombination;
+        const QString where = perVenue && !venue.isEmpty()
                                   ? QStringLiteral(" in the venue \"%1\"").arg(venue)
                                   : QString();
         return QStringLiteral("There is already a %1 named \"%2\"%3. Please enter another name "

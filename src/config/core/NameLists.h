@@ -17,8 +17,9 @@ constexpr qint64 DefaultReferralId = 3;
 constexpr qint64 NoOccasionId = 1;
 
 // Every name that people pick from a list has a length limit, and no two rows of one kind
-// (tables: of one venue) may carry names that differ only in case or surrounding spaces.
-enum class Kind { Table, Venue, Referral, SpecialOccasion, TableBlock };
+// (tables and table combinations: of one venue) may carry names that differ only in case or
+// surrounding spaces.
+enum class Kind { Table, Venue, Referral, SpecialOccasion, TableBlock, TableCombination };
 Kind kindOf(List which);
 int maxLength(Kind kind);
 bool sameName(const QString& a, const QString& b);
