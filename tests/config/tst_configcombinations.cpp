@@ -244,9 +244,8 @@ void TestConfigCombinations::refusalsWriteNothing_data()
     row("most below least", "", "Big", pair, "5", "4", "",
         "The most covers cannot be fewer than the least covers.");
     row("most over 999", "", "Big", pair, "1", "1000", "", "The most covers can be at most 999.");
-    row("more than the tables seat", "", "Big", pair, "1", "9", "",
-        "The chosen tables seat 8 covers together, so the most covers cannot be more than that.");
-    row("as many as the tables seat", "", "Big", pair, "8", "8", "", "");
+    // Joined tables may seat more than apart: a guest at each end.
+    row("more than the tables seat apart", "", "Big", pair, "1", "10", "", "");
 }
 
 void TestConfigCombinations::refusalsWriteNothing()
@@ -334,7 +333,7 @@ void TestConfigCombinations::removingATableLeavesItsCombinations()
     SelectListItemByData(dialog.cboVenue, terrace);
     QCOMPARE(entries(dialog.lstCombinations),
              (QStringList{QStringLiteral("Ends: T3 + T4, 2-8 covers"),
-                          QStringLiteral("Trio: T3 + T4, 2-8 covers")}));
+                          QStringLiteral("Trio: T3 + T4, 2-12 covers")}));
 }
 
 void TestConfigCombinations::menuEntriesAskForThePassword_data()

@@ -1,5 +1,6 @@
 #include "availability/core/TableCombinations.h"
 
+#include "availability/core/SeatingRules.h"
 #include "base/core/Settings.h"
 #include "base/core/SortKey.h"
 #include "data/core/Values.h"
@@ -38,8 +39,9 @@ QVector<Combination> forVenue(const Database& db, qint64 venueId)
         combination.id = c.value(0).toLongLong();
         combination.name = NullToText(c.value(1));
         combination.venueId = venueId;
-        combination.minCovers = StoredValue::integer(c.value(2), 1, 9999, 1);
-        combination.maxCovers = StoredValue::integer(c.value(3), 1, 9999, 9999);
+        combination.minCovers = StoredValue::integer(c.value(2), 1, SeatingRules::MaxCovers, 1);
+        // Unreadable, the combination seats nobody rather than everybody.
+        combination.maxCovers = StoredValue::integer(c.value(3), 1, SeatingRules::MaxCovers, 0);
         at.insert(combination.id, static_cast<int>(combinations.size()));
         combinations.push_back(std::move(combination));
     }
@@ -65,11 +67,7 @@ QVector<Combination> forVenue(const Database& db, qint64 venueId)
         std::stable_sort(
             combination.members.begin(), combination.members.end(),
             [](const Member& a, const Member& b) { return sortsBefore(a.name, b.name); });
-        int seats = 0;
-        for (const Member& member : combination.members)
-            seats += member.totalCovers;
-        combination.maxCovers = std::clamp(combination.maxCovers, 1, std::max(1, seats));
-        combination.minCovers = std::clamp(combination.minCovers, 1, combination.maxCovers);
+        combination.minCovers = std::min(combination.minCovers, combination.maxCovers);
         kept.push_back(std::move(combination));
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Combination& a, const Combination& b) {

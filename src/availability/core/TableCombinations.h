@@ -32,7 +32,7 @@ struct Combination {
 
 // The venue's combinations by name, each with the tables it still has in that venue; a
 // combination left with fewer than two tables there is left out. Covers another tool stored
-// out of range read as the combination's reach: at least 1, at most the sum of its tables'.
+// out of range read as seating nobody: a least above the most is the most.
 // Two statements, whatever the number of combinations.
 QVector<Combination> forVenue(const Database& db, qint64 venueId);
 

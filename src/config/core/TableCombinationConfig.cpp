@@ -7,7 +7,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <optional>
 
 namespace TableCombinationConfig
 {
@@ -22,9 +21,8 @@ QVector<qint64> distinctIds(QVector<qint64> ids)
     return ids;
 }
 
-// The covers the given tables seat together, counting only those of the venue; nothing when
-// one of them is not there.
-std::optional<int> seatsInVenue(const Database& db, qint64 venueId, const QVector<qint64>& ids)
+// Whether every one of the tables stands in the venue.
+bool allInVenue(const Database& db, qint64 venueId, const QVector<qint64>& ids)
 {
     QStringList marks;
     QVariantList binds{venueId};
@@ -32,19 +30,10 @@ std::optional<int> seatsInVenue(const Database& db, qint64 venueId, const QVecto
         marks << QStringLiteral("?");
         binds << id;
     }
-    QSqlQuery q = db.query(QStringLiteral("SELECT TotalCovers FROM [table] WHERE VenueID = ? AND "
-                                          "ID IN (%1)")
-                               .arg(marks.join(QStringLiteral(", "))),
-                           binds);
-    int found = 0;
-    int seats = 0;
-    while (q.next()) {
-        ++found;
-        seats += StoredValue::integer(q.value(0), 0, 9999, 0);
-    }
-    if (found != ids.size())
-        return std::nullopt;
-    return seats;
+    return db.scalar(QStringLiteral("SELECT count(*) FROM [table] WHERE VenueID = ? AND ID IN (%1)")
+                         .arg(marks.join(QStringLiteral(", "))),
+                     binds)
+               .toInt() == ids.size();
 }
 
 QVector<IdName> venueCombinations(const Database& db, qint64 venueId)
@@ -72,20 +61,16 @@ QString refusal(const Database& db, const Draft& draft, const QVector<qint64>& t
         return *why;
     if (tables.size() < 2)
         return QStringLiteral("Please choose at least two tables to join.");
-    const auto seats = seatsInVenue(db, draft.venueId, tables);
-    if (!seats)
+    if (!allInVenue(db, draft.venueId, tables))
         return QStringLiteral("Each table of a combination must be in the combination's venue.");
     if (draft.minCovers < 1)
         return QStringLiteral("The least covers must be at least 1.");
     if (draft.maxCovers < draft.minCovers)
         return QStringLiteral("The most covers cannot be fewer than the least covers.");
+    // Joined tables may seat more than apart (a guest at each end), so their own covers set no
+    // bound.
     if (draft.maxCovers > SeatingRules::MaxCovers)
         return QStringLiteral("The most covers can be at most %1.").arg(SeatingRules::MaxCovers);
-    // More than the tables seat would be read back as what they seat.
-    if (draft.maxCovers > std::max(1, *seats))
-        return QStringLiteral("The chosen tables seat %1 covers together, so the most covers "
-                              "cannot be more than that.")
-            .arg(std::max(1, *seats));
     return {};
 }
 
