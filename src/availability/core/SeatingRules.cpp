@@ -115,7 +115,7 @@ QDateTime slotStart(const QDateTime& when)
 int coversStartingInSlot(const Database& db, const QDateTime& start, qint64 reservationId)
 {
     const QDateTime from = slotStart(start);
-    const QDateTime to = from.addSecs(15 * 60);
+    const QDateTime to = from.addSecs(qint64(15) * 60);
     // Guests are summed as stored; a negative or absurd count another tool wrote counts as 0.
     const QVariant total = db.scalar(
         QStringLiteral("SELECT sum(CASE WHEN NoGuests BETWEEN 0 AND ? THEN NoGuests ELSE 0 END) "

@@ -18,7 +18,7 @@ namespace
 
 // How far around the stay the other bookings of a table are looked at; a gap is never counted
 // as longer.
-constexpr int GapWindowMinutes = 6 * 60;
+constexpr qint64 GapWindowMinutes = 360;
 
 struct Ranked {
     Choice choice;
