@@ -193,4 +193,19 @@ QString suggestionText(const Choice& choice, const QString& coverName)
              coverName.toLower());
 }
 
+QString suggestionLine(const Result& result, int covers, const QString& coverName)
+{
+    if (const Choice* best = result.best())
+        return suggestionText(*best, coverName);
+    return QStringLiteral("No free table or combination seats %1 %2s at this time.")
+        .arg(QString::number(covers), coverName.toLower());
+}
+
+int coversFrom(const QString& typed)
+{
+    bool ok = false;
+    const int covers = typed.trimmed().toInt(&ok);
+    return ok && covers > 0 ? covers : 0;
+}
+
 } // namespace TableChoice

@@ -60,5 +60,9 @@ Result ranked(const Database& db, const Request& request,
 
 // "Best fit: T4 (4 covers)"; joined tables read "T1 + T2".
 QString suggestionText(const Choice& choice, const QString& coverName);
+// The windows' line: the best choice, or that nothing seats the party.
+QString suggestionLine(const Result& result, int covers, const QString& coverName);
+// The covers typed in a box: a whole number above 0, spaces around it ignored; else 0.
+int coversFrom(const QString& typed);
 
 } // namespace TableChoice

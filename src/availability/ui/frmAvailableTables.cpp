@@ -193,9 +193,8 @@ void frmAvailableTables::suggest(const AvailableTables::Request& request,
                                  std::optional<int> percentage)
 {
     lblSuggestion->clear();
-    bool ok = false;
-    const int covers = m_input.coversRequired.trimmed().toInt(&ok);
-    if (!ok || covers < 1)
+    const int covers = TableChoice::coversFrom(m_input.coversRequired);
+    if (covers == 0)
         return;
     TableChoice::Request choice;
     choice.reservationId = request.reservationId;
@@ -206,15 +205,10 @@ void frmAvailableTables::suggest(const AvailableTables::Request& request,
     choice.covers = covers;
     choice.percentage = percentage;
     const TableChoice::Result result = TableChoice::ranked(m_session.db(), choice, rows);
+    lblSuggestion->setText(TableChoice::suggestionLine(result, covers, m_input.coverName));
     const TableChoice::Choice* best = result.best();
-    if (!best) {
-        lblSuggestion->setText(
-            QStringLiteral("No free table or combination seats %1 %2s at this time.")
-                .arg(covers)
-                .arg(m_input.coverName.toLower()));
+    if (!best)
         return;
-    }
-    lblSuggestion->setText(TableChoice::suggestionText(*best, m_input.coverName));
     // The tables the reservation already holds stay as they are; the line still says what
     // would fit best.
     if (std::find(m_chosen.cbegin(), m_chosen.cend(), true) != m_chosen.cend())

@@ -180,9 +180,8 @@ void frmVisualLayout::Setup()
 void frmVisualLayout::suggest(const Availability::Stay& stay)
 {
     lblSuggestion->clear();
-    bool ok = false;
-    const int covers = m_input.coversRequired.trimmed().toInt(&ok);
-    if (!ok || covers < 1)
+    const int covers = TableChoice::coversFrom(m_input.coversRequired);
+    if (covers == 0)
         return;
     // What can be picked here: the free tables drawn on the plan.
     QVector<AvailableTables::Row> pickable;
@@ -202,15 +201,10 @@ void frmVisualLayout::suggest(const Availability::Stay& stay)
     request.stay = stay;
     request.covers = covers;
     const TableChoice::Result result = TableChoice::ranked(m_session.db(), request, pickable);
+    lblSuggestion->setText(TableChoice::suggestionLine(result, covers, m_input.coverName));
     const TableChoice::Choice* best = result.best();
-    if (!best) {
-        lblSuggestion->setText(
-            QStringLiteral("No free table or combination seats %1 %2s at this time.")
-                .arg(covers)
-                .arg(m_input.coverName.toLower()));
+    if (!best)
         return;
-    }
-    lblSuggestion->setText(TableChoice::suggestionText(*best, m_input.coverName));
     // Tables the reservation already holds stay as they are.
     if (anySelected)
         return;

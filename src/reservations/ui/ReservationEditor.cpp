@@ -1,6 +1,7 @@
 #include "reservations/ui/ReservationEditor.h"
 
 #include "availability/core/SeatingRules.h"
+#include "availability/core/TableChoice.h"
 #include "base/core/Session.h"
 #include "base/ui/ListHelpers.h"
 #include "base/ui/UnexpectedError.h"
@@ -111,10 +112,7 @@ void ReservationEditor::followCovers()
     // one keeps the length it was booked with.
     if (!m_session.IsNewReservation || !m_form.cboResDineLength->isEnabled())
         return;
-    bool ok = false;
-    const int covers = m_form.txtResNoOfCovers->text().trimmed().toInt(&ok);
-    if (!ok)
-        return;
+    const int covers = TableChoice::coversFrom(m_form.txtResNoOfCovers->text());
     if (const auto minutes =
             SeatingRules::dineLengthFor(SeatingRules::read(m_session.db()), covers))
         m_form.selectDineLength(*minutes);

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <algorithm>
 
 namespace
 {
@@ -196,9 +195,7 @@ void ReservationFlow::tablesChosen(int added)
 
 int ReservationFlow::formCovers() const
 {
-    bool ok = false;
-    const int covers = m_form.txtResNoOfCovers->text().trimmed().toInt(&ok);
-    return ok ? std::max(0, covers) : 0;
+    return TableChoice::coversFrom(m_form.txtResNoOfCovers->text());
 }
 
 bool ReservationFlow::takeBestTables()
