@@ -36,6 +36,8 @@ private slots:
     void scrollBarsFollowTheWindow();
     void checkAvailabilityOpensTheFloorPlan_data();
     void checkAvailabilityOpensTheFloorPlan();
+    void suggestsTheBestDrawnTables_data();
+    void suggestsTheBestDrawnTables();
 
 private:
     std::unique_ptr<frmVisualLayout> openDialog();
@@ -352,6 +354,55 @@ void TestVisualLayout::checkAvailabilityOpensTheFloorPlan()
     QCOMPARE(form->picResCustSearch->isVisible(), pickT2);
     QVERIFY(!form->cboResDineLength->isEnabled());
     QVERIFY(!form->cboResVenue->isEnabled());
+}
+
+void TestVisualLayout::suggestsTheBestDrawnTables_data()
+{
+    QTest::addColumn<QString>("covers");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("line");
+    // T4 would fit a couple best but is not drawn, so it cannot be picked here; T3 is booked.
+    QTest::newRow("a couple") << "2"
+                              << "T2"
+                              << "Best fit: T2 (3 covers)";
+    QTest::newRow("four") << "4"
+                          << "T1"
+                          << "Best fit: T1 (4 covers)";
+    QTest::newRow("nothing seats nine")
+        << "9"
+        << ""
+        << "No free table or combination seats 9 covers at this time.";
+}
+
+void TestVisualLayout::suggestsTheBestDrawnTables()
+{
+    QFETCH(QString, covers);
+    QFETCH(QString, selected);
+    QFETCH(QString, line);
+    ts->db().execute(QStringLiteral("DELETE FROM ReservationTable WHERE ReservationID = ?"),
+                     {open});
+    ts->db().execute(QStringLiteral("UPDATE [table] SET TotalCovers = 3 WHERE ID = ?"), {t[1]});
+    ts->db().execute(QStringLiteral("UPDATE [table] SET TotalCovers = 2 WHERE ID = ?"), {t[3]});
+    frmVisualLayout::Input input;
+    input.reservationId = open;
+    input.venueId = 1;
+    input.date = Day;
+    input.slot = QTime(19, 0);
+    input.dineMinutes = 120;
+    input.programFolder = ts->dir();
+    input.period = QStringLiteral("Dinner");
+    input.coversRequired = covers;
+    frmVisualLayout dialog(ts->session(), input);
+
+    QStringList blue;
+    for (const auto& e : dialog.entries()) {
+        if (e.selected)
+            blue << e.name;
+    }
+    QCOMPARE(blue.join(QLatin1Char(',')), selected);
+    QCOMPARE(dialog.lblSuggestion->text(), line);
+    dialog.cmdOK->click();
+    QCOMPARE(assigned(open).size(), blue.size());
 }
 
 QTEST_MAIN(TestVisualLayout)
