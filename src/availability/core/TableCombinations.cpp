@@ -5,7 +5,6 @@
 #include "base/core/SortKey.h"
 #include "data/core/Values.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace TableCombinations
@@ -30,35 +29,29 @@ QStringList Combination::tableNames() const
 QVector<Combination> forVenue(const Database& db, qint64 venueId)
 {
     QVector<Combination> combinations;
-    QHash<qint64, int> at;
-    QSqlQuery c = db.query(QStringLiteral("SELECT ID, Name, MinCovers, MaxCovers FROM "
-                                          "TableCombination WHERE VenueID = ? ORDER BY ID"),
-                           {venueId});
-    while (c.next()) {
-        Combination combination;
-        combination.id = c.value(0).toLongLong();
-        combination.name = NullToText(c.value(1));
-        combination.venueId = venueId;
-        combination.minCovers = StoredValue::integer(c.value(2), 1, SeatingRules::MaxCovers, 1);
-        // Unreadable, the combination seats nobody rather than everybody.
-        combination.maxCovers = StoredValue::integer(c.value(3), 1, SeatingRules::MaxCovers, 0);
-        at.insert(combination.id, static_cast<int>(combinations.size()));
-        combinations.push_back(std::move(combination));
-    }
-    // Only the venue's own tables count: a table moved to another venue by another tool
-    // cannot be joined with these.
-    QSqlQuery m = db.query(
-        QStringLiteral("SELECT ct.CombinationID, t.ID, t.Name, t.TotalCovers FROM "
-                       "TableCombinationTable ct JOIN TableCombination c ON c.ID = "
-                       "ct.CombinationID JOIN [table] t ON t.ID = ct.TableID WHERE c.VenueID = ? "
-                       "AND t.VenueID = ? ORDER BY ct.CombinationID, t.ID"),
-        {venueId, venueId});
-    while (m.next()) {
-        const auto it = at.constFind(m.value(0).toLongLong());
-        if (it == at.constEnd())
-            continue;
-        combinations[*it].members.push_back({m.value(1).toLongLong(), NullToText(m.value(2)),
-                                             StoredValue::integer(m.value(3), 0, 9999, 0)});
+    // One statement: each combination with its tables, only the venue's own (a table another
+    // tool moved to another venue cannot be joined with these).
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT c.ID, c.Name, c.MinCovers, c.MaxCovers, t.ID, t.Name, "
+                       "t.TotalCovers FROM TableCombination c LEFT JOIN TableCombinationTable ct "
+                       "ON ct.CombinationID = c.ID LEFT JOIN [table] t ON t.ID = ct.TableID AND "
+                       "t.VenueID = c.VenueID WHERE c.VenueID = ? ORDER BY c.ID, t.ID"),
+        {venueId});
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (combinations.isEmpty() || combinations.last().id != id) {
+            Combination combination;
+            combination.id = id;
+            combination.name = NullToText(q.value(1));
+            combination.venueId = venueId;
+            combination.minCovers = StoredValue::integer(q.value(2), 1, SeatingRules::MaxCovers, 1);
+            // Unreadable, the combination seats nobody rather than everybody.
+            combination.maxCovers = StoredValue::integer(q.value(3), 1, SeatingRules::MaxCovers, 0);
+            combinations.push_back(std::move(combination));
+        }
+        if (!q.value(4).isNull())
+            combinations.last().members.push_back({q.value(4).toLongLong(), NullToText(q.value(5)),
+                                                   StoredValue::integer(q.value(6), 0, 9999, 0)});
     }
     QVector<Combination> kept;
     for (Combination& combination : combinations) {

@@ -33,7 +33,7 @@ struct Combination {
 // The venue's combinations by name, each with the tables it still has in that venue; a
 // combination left with fewer than two tables there is left out. Covers another tool stored
 // out of range read as seating nobody: a least above the most is the most.
-// Two statements, whatever the number of combinations.
+// One statement, whatever the number of combinations.
 QVector<Combination> forVenue(const Database& db, qint64 venueId);
 
 // Takes the table out of every combination, and removes the combinations that are left with
