@@ -2,6 +2,7 @@
 
 #include "base/core/Database.h"
 #include "base/core/Schema.h"
+#include "base/core/SqlDialect.h"
 
 #include <QDate>
 #include <QHash>
@@ -10,12 +11,19 @@
 // Generated books are loaded in bulk with the double-booking guards lifted, since testing
 // every generated row against the book would take minutes. Assignments that would book a
 // table twice are then dropped and the guards put back, so the book is one the program
-// could have written.
+// could have written. On a server book the triggers are switched off instead: the
+// assignments get their stays after, and the report totals, which a trigger would rewrite on
+// one customer's row for every generated reservation, are counted anew in bulk.
 template <typename Fill> void loadWithoutGuards(const Database& db, Fill&& fill)
 {
     db.transaction([&] {
-        for (const QString& name : bookingGuardNames())
-            db.execute(QStringLiteral("DROP TRIGGER %1").arg(name));
+        if (db.isServer()) {
+            db.execute(QStringLiteral("ALTER TABLE reservation DISABLE TRIGGER USER"));
+            db.execute(QStringLiteral("ALTER TABLE reservationtable DISABLE TRIGGER USER"));
+        } else {
+            for (const QString& name : bookingGuardNames())
+                db.execute(QStringLiteral("DROP TRIGGER %1").arg(name));
+        }
         fill();
         // Per table, in order of start: an assignment whose stay begins before the latest end
         // kept so far would clash with a kept one.
@@ -40,8 +48,16 @@ template <typename Fill> void loadWithoutGuards(const Database& db, Fill&& fill)
         q.finish();
         for (const qint64 id : clashing)
             db.execute(QStringLiteral("DELETE FROM ReservationTable WHERE ID = ?"), {id});
-        for (const QString& statement : bookingGuardStatements())
-            db.execute(statement);
+        if (db.isServer()) {
+            db.execute(SqlDialect::serverHeldStays());
+            db.execute(QStringLiteral("ALTER TABLE reservationtable ENABLE TRIGGER USER"));
+            db.execute(QStringLiteral("ALTER TABLE reservation ENABLE TRIGGER USER"));
+            for (const QString& statement : reportTotalsStatements(Engine::Postgres))
+                db.execute(statement);
+        } else {
+            for (const QString& statement : bookingGuardStatements())
+                db.execute(statement);
+        }
     });
 }
 
@@ -49,16 +65,31 @@ template <typename Fill> void loadWithoutGuards(const Database& db, Fill&& fill)
 // ten cancelled, one in ten departed; each on one of the venue's tables, a third on two.
 inline void addThreeYearsOfReservations(const Database& db, int reservations, int tables)
 {
-    db.execute(QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
-                   "s(i, start) AS (SELECT i, datetime('2024-01-01', '+' || (i * 1096 / ?) || "
-                   "' days', '+' || (11 + (i * 7) % 11) || ' hours', '+' || (((i * 13) % 4) * 15) "
-                   "|| ' minutes') FROM n) "
-                   "INSERT INTO Reservation (ReservationDate, ReservationToDate, "
-                   "ReservationStatusID, VenueID) SELECT start, datetime(start, '+' || (60 + "
-                   "(i % 3) * 30) || ' minutes'), CASE i % 10 WHEN 0 THEN 5 WHEN 1 THEN 6 ELSE "
-                   "2 END, 1 FROM s"),
-               {reservations - 1, reservations});
+    // The server has no datetime() with modifiers: the same stays in its own arithmetic.
+    if (db.isServer())
+        db.execute(
+            QStringLiteral(
+                "INSERT INTO Reservation (ReservationDate, ReservationToDate, "
+                "ReservationStatusID, VenueID) SELECT to_char(st, 'YYYY-MM-DD HH24:MI:SS'), "
+                "to_char(st + (60 + (i % 3) * 30) * interval '1 minute', 'YYYY-MM-DD "
+                "HH24:MI:SS'), CASE i % 10 WHEN 0 THEN 5 WHEN 1 THEN 6 ELSE 2 END, 1 FROM "
+                "(SELECT i, timestamp '2024-01-01' + (i::bigint * 1096 / %1) * interval '1 day' "
+                "+ (11 + (i * 7) % 11) * interval '1 hour' + ((i * 13) % 4) * interval '15 "
+                "minutes' AS st FROM generate_series(0, %2) i) g ORDER BY i")
+                .arg(reservations)
+                .arg(reservations - 1));
+    else
+        db.execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+                "s(i, start) AS (SELECT i, datetime('2024-01-01', '+' || (i * 1096 / ?) || "
+                "' days', '+' || (11 + (i * 7) % 11) || ' hours', '+' || (((i * 13) % 4) * 15) "
+                "|| ' minutes') FROM n) "
+                "INSERT INTO Reservation (ReservationDate, ReservationToDate, "
+                "ReservationStatusID, VenueID) SELECT start, datetime(start, '+' || (60 + "
+                "(i % 3) * 30) || ' minutes'), CASE i % 10 WHEN 0 THEN 5 WHEN 1 THEN 6 ELSE "
+                "2 END, 1 FROM s"),
+            {reservations - 1, reservations});
     const qint64 firstTable = db.scalar(QStringLiteral("SELECT min(ID) FROM [table]")).toLongLong();
     db.execute(QStringLiteral("INSERT INTO ReservationTable (ReservationID, TableID) SELECT ID, "
                               "? + (ID * 37) % ? FROM Reservation"),
