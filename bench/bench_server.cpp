@@ -5,6 +5,7 @@
 // Uses the server ORLENZA_BENCH_SERVER names (a libpq string without dbname, where the bench
 // may create a database), else a throwaway cluster of its own (scripts/pgcluster.sh).
 #include "BenchMain.h"
+#include "BenchServer.h"
 #include "availability/core/AvailableTables.h"
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
@@ -35,66 +36,6 @@ constexpr int Reservations = 200000;
 constexpr int Customers = 100000;
 constexpr int Tables = 60;
 constexpr int Terminals = 8;
-const QString BenchDatabase = QStringLiteral("orlenza_bench");
-
-// The server: the one named, or a cluster started here and stopped at the end.
-class Server
-{
-public:
-    Server()
-    {
-        m_connection = qEnvironmentVariable("ORLENZA_BENCH_SERVER");
-        if (!m_connection.isEmpty())
-            return;
-        m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/orlenza-bench-XXXXXX"));
-        QProcess start;
-        start.start(QStringLiteral("bash"),
-                    {QStringLiteral(PGCLUSTER), QStringLiteral("start"), m_dir->path()});
-        if (!start.waitForFinished(120000) || start.exitCode() != 0)
-            qFatal("cannot start a cluster: %s", start.readAllStandardError().constData());
-        m_connection = QString::fromUtf8(start.readAllStandardOutput())
-                           .trimmed()
-                           .remove(QStringLiteral("dbname=postgres"))
-                           .trimmed();
-    }
-    ~Server()
-    {
-        if (m_dir)
-            QProcess::execute(QStringLiteral("bash"),
-                              {QStringLiteral(PGCLUSTER), QStringLiteral("stop"), m_dir->path()});
-    }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
-
-    QString bookConnection() const
-    {
-        return m_connection + QStringLiteral(" dbname=") + BenchDatabase;
-    }
-
-    // A new, empty database for the book.
-    void createBookDatabase() const
-    {
-        const QString name = QStringLiteral("orlenza-bench-maintenance");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setConnectOptions(m_connection + QStringLiteral(" dbname=postgres"));
-            if (!db.open())
-                qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
-            QSqlQuery q(db);
-            if (!q.exec(
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(BenchDatabase)) ||
-                !q.exec(QStringLiteral("CREATE DATABASE %1").arg(BenchDatabase)))
-                qFatal("cannot create the book: %s", qPrintable(q.lastError().text()));
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_connection;
-};
 
 // Tables first, then customers, then reservations each holding one table: per day 120, a
 // lunch and a dinner on each of the 60 tables, so no two live ones share a table.
@@ -152,7 +93,7 @@ qint64 clashingAssignments(const Database& db)
 }
 
 struct Book {
-    Server server;
+    BenchServer server{QStringLiteral("orlenza_bench")};
     Database db;
     qint64 firstTable = 0;
 

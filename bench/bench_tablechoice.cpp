@@ -5,6 +5,7 @@
 // The server is the one ORLENZA_BENCH_SERVER names (a libpq string without dbname, where the
 // bench may create a database), else a throwaway cluster of its own (scripts/pgcluster.sh).
 #include "BenchMain.h"
+#include "BenchServer.h"
 #include "GeneratedBook.h"
 #include "availability/core/AvailableTables.h"
 #include "availability/core/TableAvailability.h"
@@ -80,68 +81,6 @@ qint64 doubleBookings(const Database& db)
 constexpr int Tables = 300;
 constexpr int Reservations = 200000;
 const QDate BusyDay(2025, 7, 16);
-const QString BenchDatabase = QStringLiteral("orlenza_bench_tablechoice");
-
-// The server: the one named, or a cluster started here and stopped at the end.
-class Server
-{
-public:
-    Server()
-    {
-        m_connection = qEnvironmentVariable("ORLENZA_BENCH_SERVER");
-        if (!m_connection.isEmpty())
-            return;
-        m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/orlenza-bench-XXXXXX"));
-        QProcess start;
-        start.start(QStringLiteral("bash"),
-                    {QStringLiteral(PGCLUSTER), QStringLiteral("start"), m_dir->path()});
-        if (!start.waitForFinished(120000) || start.exitCode() != 0)
-            qFatal("cannot start a cluster: %s", start.readAllStandardError().constData());
-        m_connection = QString::fromUtf8(start.readAllStandardOutput())
-                           .trimmed()
-                           .remove(QStringLiteral("dbname=postgres"))
-                           .trimmed();
-    }
-    ~Server()
-    {
-        if (m_dir)
-            QProcess::execute(QStringLiteral("bash"),
-                              {QStringLiteral(PGCLUSTER), QStringLiteral("stop"), m_dir->path()});
-    }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
-
-    QString bookConnection() const
-    {
-        return m_connection + QStringLiteral(" dbname=") + BenchDatabase;
-    }
-
-    // A new, empty database for the book.
-    void createBookDatabase() const
-    {
-        const QString name = QStringLiteral("orlenza-bench-maintenance");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setConnectOptions(m_connection + QStringLiteral(" dbname=postgres"));
-            if (!db.open())
-                throw std::runtime_error("cannot reach the server: " +
-                                         db.lastError().text().toStdString());
-            QSqlQuery q(db);
-            if (!q.exec(
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(BenchDatabase)) ||
-                !q.exec(QStringLiteral("CREATE DATABASE %1").arg(BenchDatabase)))
-                throw std::runtime_error("cannot create the book: " +
-                                         q.lastError().text().toStdString());
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_connection;
-};
 
 // Tables T1..T300 of 2, 4, 6 and 8 covers in turn, and twenty pairs that join: ten of two
 // twos (3-4 covers) and ten of a four and a six (7-10).
@@ -187,7 +126,7 @@ struct FileBook {
 };
 
 struct ServerBook {
-    Server server;
+    BenchServer server{QStringLiteral("orlenza_bench_tablechoice")};
     Database db;
 
     ServerBook()
@@ -249,13 +188,8 @@ TableChoice::Request eveningStay()
 
 QVector<AvailableTables::Row> shownFor(const Database& db, const TableChoice::Request& request)
 {
-    AvailableTables::Request list;
-    list.reservationId = request.reservationId;
-    list.venueId = request.venueId;
-    list.date = request.date;
-    list.period = request.period;
-    list.stay = request.stay;
-    return AvailableTables::visibleRows(AvailableTables::candidates(db, list), request.percentage);
+    return AvailableTables::visibleRows(
+        AvailableTables::candidates(db, TableChoice::listRequest(request)), request.percentage);
 }
 
 // The whole choice, the list of free tables included.

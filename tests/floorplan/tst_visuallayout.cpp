@@ -40,7 +40,8 @@ private slots:
     void suggestsTheBestDrawnTables();
 
 private:
-    std::unique_ptr<frmVisualLayout> openDialog();
+    // With covers, the dialog suggests tables for that party.
+    std::unique_ptr<frmVisualLayout> openDialog(const QString& covers = {});
     QVector<qint64> assigned(qint64 reservationId) const;
 
     std::unique_ptr<TestSession> ts;
@@ -112,7 +113,7 @@ void TestVisualLayout::cleanup()
     ts.reset();
 }
 
-std::unique_ptr<frmVisualLayout> TestVisualLayout::openDialog()
+std::unique_ptr<frmVisualLayout> TestVisualLayout::openDialog(const QString& covers)
 {
     frmVisualLayout::Input input;
     input.reservationId = open;
@@ -121,6 +122,8 @@ std::unique_ptr<frmVisualLayout> TestVisualLayout::openDialog()
     input.slot = QTime(19, 0);
     input.dineMinutes = 120;
     input.programFolder = ts->dir();
+    input.period = QStringLiteral("Dinner");
+    input.coversRequired = covers;
     return std::make_unique<frmVisualLayout>(ts->session(), input);
 }
 
@@ -383,16 +386,8 @@ void TestVisualLayout::suggestsTheBestDrawnTables()
                      {open});
     ts->db().execute(QStringLiteral("UPDATE [table] SET TotalCovers = 3 WHERE ID = ?"), {t[1]});
     ts->db().execute(QStringLiteral("UPDATE [table] SET TotalCovers = 2 WHERE ID = ?"), {t[3]});
-    frmVisualLayout::Input input;
-    input.reservationId = open;
-    input.venueId = 1;
-    input.date = Day;
-    input.slot = QTime(19, 0);
-    input.dineMinutes = 120;
-    input.programFolder = ts->dir();
-    input.period = QStringLiteral("Dinner");
-    input.coversRequired = covers;
-    frmVisualLayout dialog(ts->session(), input);
+    const auto opened = openDialog(covers);
+    const frmVisualLayout& dialog = *opened;
 
     QStringList blue;
     for (const auto& e : dialog.entries()) {
@@ -401,7 +396,7 @@ void TestVisualLayout::suggestsTheBestDrawnTables()
     }
     QCOMPARE(blue.join(QLatin1Char(',')), selected);
     QCOMPARE(dialog.lblSuggestion->text(), line);
-    dialog.cmdOK->click();
+    opened->cmdOK->click();
     QCOMPARE(assigned(open).size(), blue.size());
 }
 

@@ -97,7 +97,7 @@ bool ranksBefore(const Ranked& a, const Ranked& b)
 
 } // namespace
 
-Result ranked(const Database& db, const Request& request)
+AvailableTables::Request listRequest(const Request& request)
 {
     AvailableTables::Request list;
     list.reservationId = request.reservationId;
@@ -105,9 +105,26 @@ Result ranked(const Database& db, const Request& request)
     list.date = request.date;
     list.period = request.period;
     list.stay = request.stay;
-    return ranked(
-        db, request,
-        AvailableTables::visibleRows(AvailableTables::candidates(db, list), request.percentage));
+    return list;
+}
+
+Request forList(const AvailableTables::Request& list, int covers)
+{
+    Request request;
+    request.reservationId = list.reservationId;
+    request.venueId = list.venueId;
+    request.date = list.date;
+    request.period = list.period;
+    request.stay = list.stay;
+    request.covers = covers;
+    return request;
+}
+
+Result ranked(const Database& db, const Request& request)
+{
+    return ranked(db, request,
+                  AvailableTables::visibleRows(
+                      AvailableTables::candidates(db, listRequest(request)), request.percentage));
 }
 
 Result ranked(const Database& db, const Request& request,

@@ -52,6 +52,10 @@ struct Result {
     const Choice* best() const { return choices.isEmpty() ? nullptr : &choices.first(); }
 };
 
+// The list's request for the same stay; and a request over the list's stay for a party.
+AvailableTables::Request listRequest(const Request& request);
+Request forList(const AvailableTables::Request& list, int covers);
+
 // A few statements, whatever the number of tables and reservations.
 Result ranked(const Database& db, const Request& request);
 // The same over the rows the list already shows.

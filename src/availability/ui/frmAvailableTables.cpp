@@ -196,13 +196,7 @@ void frmAvailableTables::suggest(const AvailableTables::Request& request,
     const int covers = TableChoice::coversFrom(m_input.coversRequired);
     if (covers == 0)
         return;
-    TableChoice::Request choice;
-    choice.reservationId = request.reservationId;
-    choice.venueId = request.venueId;
-    choice.date = request.date;
-    choice.period = request.period;
-    choice.stay = request.stay;
-    choice.covers = covers;
+    TableChoice::Request choice = TableChoice::forList(request, covers);
     choice.percentage = percentage;
     const TableChoice::Result result = TableChoice::ranked(m_session.db(), choice, rows);
     lblSuggestion->setText(TableChoice::suggestionLine(result, covers, m_input.coverName));
