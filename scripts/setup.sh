@@ -15,7 +15,12 @@ packages=(
   # Books on a PostgreSQL server: Qt's driver, libpq's headers (connection strings are read
   # with its parser), and a server the tests start for themselves.
   libqt6sql6-psql libpq-dev postgresql-15 postgresql-client-15
+  # The booking page's service: an HTTP server library; its browser tests drive Chromium.
+  libcpp-httplib-dev chromium chromium-driver python3-selenium
 )
+# The accessibility checker of the browser tests comes from npm; a machine with Node.js from
+# elsewhere has npm already.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -26,6 +31,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# Pinned by the lock file; the tests load it from node_modules beside it.
+npm ci --prefix tests/web/browser --no-audit --no-fund --loglevel=error
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2

@@ -217,6 +217,12 @@ void fillBook(Database& db)
                                   "VALUES (?, ?)"),
                    {joined, table});
     db.execute(QStringLiteral("UPDATE DineLengthBand SET Minutes = 150 WHERE FromCovers = 7"));
+    // Online booking: its settings, a venue it leaves out, a booking made on the page.
+    db.execute(QStringLiteral("UPDATE OnlineBookingSettings SET MaxCovers = 6, Lunch = 0"));
+    db.execute(QStringLiteral("INSERT INTO OnlineBookingClosedVenue (VenueID) VALUES (1)"));
+    db.execute(QStringLiteral("INSERT INTO WebBooking (ReservationID, TokenHash, BookedAt) "
+                              "VALUES (?, 'c0ffee', '2026-12-01 10:00:00')"),
+               {cancelled});
 }
 
 int countOf(const Database& db, const QString& table)

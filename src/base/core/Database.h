@@ -62,7 +62,7 @@ public:
         UnreadableConnection
     };
 
-    static constexpr int SchemaVersion = 9;
+    static constexpr int SchemaVersion = 10;
     static QString fileName() { return QStringLiteral("db.mdb"); }
     // The reason in plain words, one sentence.
     static QString refusalText(Refusal refusal);

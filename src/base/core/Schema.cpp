@@ -173,7 +173,8 @@ int newBookRowCount(const QString& table)
         count += row.table.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
     if (table.compare(QLatin1String("DineLengthBand"), Qt::CaseInsensitive) == 0)
         count += static_cast<int>(std::size(FirstBands));
-    if (table.compare(QLatin1String("SeatingSettings"), Qt::CaseInsensitive) == 0)
+    if (table.compare(QLatin1String("SeatingSettings"), Qt::CaseInsensitive) == 0 ||
+        table.compare(QLatin1String("OnlineBookingSettings"), Qt::CaseInsensitive) == 0)
         ++count;
     return count;
 }
@@ -214,6 +215,32 @@ QStringList seatingStatements(Engine engine)
             statement = SqlDialect::definition(statement);
     }
     return statements;
+}
+
+QStringList onlineBookingStatements(Engine engine)
+{
+    QStringList statements{
+        // One row; open by default, so a book on a server takes bookings once its page runs.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS OnlineBookingSettings (IsOpen INTEGER NOT "
+                       "NULL DEFAULT 1, NoticeMinutes INTEGER NOT NULL DEFAULT 120, DaysAhead "
+                       "INTEGER NOT NULL DEFAULT 60, MaxCovers INTEGER NOT NULL DEFAULT 8, "
+                       "Breakfast INTEGER NOT NULL DEFAULT 1, Lunch INTEGER NOT NULL DEFAULT 1, "
+                       "Dinner INTEGER NOT NULL DEFAULT 1)"),
+        QStringLiteral("INSERT INTO OnlineBookingSettings (IsOpen) SELECT 1 WHERE NOT EXISTS "
+                       "(SELECT 1 FROM OnlineBookingSettings)"),
+        // Venues are offered unless listed here, so a venue added later is offered too.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS OnlineBookingClosedVenue (VenueID INTEGER "
+                       "PRIMARY KEY REFERENCES Venue(ID) ON DELETE CASCADE)"),
+        // Only a hash of the cancel token is kept: the book alone cannot cancel a booking.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS WebBooking (ReservationID INTEGER PRIMARY KEY "
+                       "REFERENCES Reservation(ID) ON DELETE CASCADE, TokenHash TEXT NOT NULL "
+                       "UNIQUE, BookedAt TEXT NOT NULL)"),
+    };
+    if (engine == Engine::Sqlite)
+        return statements;
+    for (QString& statement : statements)
+        statement = SqlDialect::definition(statement);
+    return statements + SqlDialect::serverWebCustomer();
 }
 
 QStringList upgradeStatements(int version, Engine engine)
@@ -266,6 +293,8 @@ QStringList upgradeStatements(int version, Engine engine)
         statements << reportTotalsStatements(engine);
     if (version == 9)
         statements << seatingStatements(engine);
+    if (version == 10)
+        statements << onlineBookingStatements(engine);
     if (version == 6 && !server) {
         statements
             << QStringLiteral(

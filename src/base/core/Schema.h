@@ -48,6 +48,10 @@ QStringList bookingGuardNames();
 QStringList reportTotalsStatements(Engine engine = Engine::Sqlite);
 // Table combinations, dine lengths by party size and covers per quarter hour.
 QStringList seatingStatements(Engine engine = Engine::Sqlite);
+// Online booking: its settings, the venues it leaves out, and the bookings guests made on the
+// page with the hash of each one's cancel token. On the server, the guest's match in the
+// customer file runs as the book's owner, so the page's login never reads the file.
+QStringList onlineBookingStatements(Engine engine = Engine::Sqlite);
 // The live reservations that share a table with another over clashing stays, among those whose
 // stays reach into the span from `from` to `to` (stored times, from <= to): what a screen that
 // lists the span marks. Appends its values to binds in order.

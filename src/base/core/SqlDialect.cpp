@@ -368,6 +368,50 @@ QString serverHeldStays()
         "rt.clashkept <> h.kept)");
 }
 
+QStringList serverWebCustomer()
+{
+    QStringList statements;
+    for (const char* function :
+         {"orlenza_notice()", "orlenza_count_reservation(text, bigint, bigint, bigint, integer)",
+          "orlenza_count_reservations()", "orlenza_move_referral()", "orlenza_hold_table()",
+          "orlenza_move_stay()"})
+        statements << QStringLiteral(
+                          "ALTER FUNCTION %1 SECURITY DEFINER SET search_path FROM CURRENT")
+                          .arg(QLatin1String(function));
+    statements
+        << QStringLiteral("CREATE OR REPLACE FUNCTION orlenza_phone_digits(text) RETURNS text "
+                          "LANGUAGE sql IMMUTABLE AS $$SELECT regexp_replace(coalesce($1, ''), "
+                          "'[^0-9]', '', 'g')$$")
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS customeremailmatch ON customer "
+                          "(lower(btrim(email)))")
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS customerphonematch ON customer "
+                          "(orlenza_phone_digits(phone))")
+        // The newest customer with the e-mail, else with the telephone's digits; else a new
+        // one. Guests booking at once under the same details wait for each other, so they
+        // become one customer.
+        << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION orlenza_web_customer(first text, last text, phone "
+               "text, email text, firstkey text, lastkey text, phonekey text, emptykey text) "
+               "RETURNS bigint LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS "
+               "$$DECLARE mail text := lower(btrim(coalesce(email, ''))); digits text := "
+               "orlenza_phone_digits(phone); found bigint; referral bigint; BEGIN PERFORM "
+               "pg_advisory_xact_lock(1147, hashtext(mail || '|' || digits)); IF mail <> '' THEN "
+               "SELECT c.id INTO found FROM customer c WHERE lower(btrim(c.email)) = mail ORDER "
+               "BY c.id DESC LIMIT 1; END IF; IF found IS NULL AND digits <> '' THEN SELECT c.id "
+               "INTO found FROM customer c WHERE orlenza_phone_digits(c.phone) = digits ORDER BY "
+               "c.id DESC LIMIT 1; END IF; IF found IS NOT NULL THEN RETURN found; END IF; "
+               "PERFORM pg_advisory_xact_lock(1147, 0); SELECT r.id INTO referral FROM referral "
+               "r WHERE lower(btrim(r.name)) = 'web' ORDER BY r.id LIMIT 1; IF referral IS NULL "
+               "THEN INSERT INTO referral (name) VALUES ('Web') RETURNING id INTO referral; END "
+               "IF; INSERT INTO customer (firstname, lastname, phone, email, referralid, "
+               "firstnamekey, lastnamekey, phonekey, address1key, postcodekey) VALUES (first, "
+               "last, phone, email, referral, firstkey, lastkey, phonekey, emptykey, emptykey) "
+               "RETURNING id INTO found; RETURN found; END$$")
+        << QStringLiteral("REVOKE ALL ON FUNCTION orlenza_web_customer(text, text, text, text, "
+                          "text, text, text, text) FROM PUBLIC");
+    return statements;
+}
+
 QStringList serverNameSearch()
 {
     return {
