@@ -300,6 +300,9 @@ QString Database::refusalText(Refusal refusal)
                               "put it in the .pgpass file of the user instead.");
     case Refusal::UnreadableConnection:
         return QStringLiteral("The connection string cannot be read.");
+    case Refusal::OlderVersion:
+        return QStringLiteral("The book is of an older version; open it once in Orlenza to "
+                              "bring it up to date.");
     }
     return {};
 }
@@ -369,7 +372,7 @@ Database::OpenStatus Database::open(const QString& filePath)
     return !where.exists || seen.fresh ? OpenStatus::Created : OpenStatus::Opened;
 }
 
-Database::OpenStatus Database::openServer(const QString& connection)
+Database::OpenStatus Database::openServer(const QString& connection, Access access)
 {
     close();
     m_path = connection;
@@ -384,6 +387,8 @@ Database::OpenStatus Database::openServer(const QString& connection)
     m_engine = Engine::Postgres;
     if (!connectServer(connection))
         return refuse(Refusal::ServerUnreachable, m_openError);
+    if (access == Access::BookingsOnly)
+        return openForBookings();
     const Inspection seen = inspectServerBook(QSqlDatabase::database(m_connection, false));
     if (seen.refusal != Refusal::None)
         return refuse(seen.refusal);
@@ -394,6 +399,26 @@ Database::OpenStatus Database::openServer(const QString& connection)
         return refuse(Refusal::Damaged, e.description());
     }
     return seen.fresh ? OpenStatus::Created : OpenStatus::Opened;
+}
+
+Database::OpenStatus Database::openForBookings()
+{
+    // Such a login sees only the tables it may use, so the book is judged by its version.
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT version FROM bookversion")) || !q.next())
+        return refuse(Refusal::NotABook);
+    const int version = q.value(0).toInt();
+    q.finish();
+    if (version > SchemaVersion)
+        return refuse(Refusal::NewerVersion);
+    if (version < SchemaVersion)
+        return refuse(Refusal::OlderVersion);
+    try {
+        configure();
+    } catch (const DbError& e) {
+        return refuse(Refusal::Damaged, e.description());
+    }
+    return OpenStatus::Opened;
 }
 
 bool Database::connectServer(const QString& connection)

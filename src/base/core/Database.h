@@ -59,8 +59,12 @@ public:
         NewerVersion,
         ServerUnreachable,
         PasswordInConnection,
-        UnreadableConnection
+        UnreadableConnection,
+        OlderVersion
     };
+    // What a server connection may do: everything, or only what the booking page needs, which
+    // leaves the book as it is (no upgrade, no repair) and reads only what it is allowed to.
+    enum class Access { Full, BookingsOnly };
 
     static constexpr int SchemaVersion = 10;
     static QString fileName() { return QStringLiteral("db.mdb"); }
@@ -80,7 +84,7 @@ public:
     // postgresql:// URI), or builds it there when the database holds no tables. The password
     // comes from libpq's own means (.pgpass, a service file, peer authentication), never from
     // the string.
-    OpenStatus openServer(const QString& connection);
+    OpenStatus openServer(const QString& connection, Access access = Access::Full);
     // Closes the book and lets go of its lock.
     void close();
     // Whether closing compacts always, or only when free pages make it worth the rewrite.
@@ -123,6 +127,7 @@ public:
 private:
     OpenStatus refuse(Refusal why, const QString& detail = {});
     bool connectServer(const QString& connection);
+    OpenStatus openForBookings();
     // After a failed statement on the server: whether the connection was lost and has been
     // made again, so that the statement may run once more.
     bool reconnectAfter(const QSqlError& error) const;
