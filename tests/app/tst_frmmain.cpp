@@ -172,6 +172,7 @@ void TestFrmMain::menus_data()
                                   QStringLiteral("&Assign Table Blocks...|"),
                                   QStringLiteral("Configure Table Co&mbinations...|"),
                                   QStringLiteral("Configure Dining &Lengths and Pacing...|"),
+                                  QStringLiteral("Online Boo&king...|"),
                                   QStringLiteral("Configure Floor &Plan...|"),
                                   QStringLiteral("-"),
                                   QStringLiteral("Add Configuration &Password...|"),

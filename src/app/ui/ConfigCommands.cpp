@@ -18,6 +18,7 @@
 #include "output/ui/ServerCommands.h"
 #include "reservations/ui/DayViewPanel.h"
 #include "reservations/ui/ReservationPanel.h"
+#include "web/ui/frmConfigOnlineBooking.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -103,6 +104,7 @@ void connectConfigCommands(frmMain& main)
     connectGuarded(main, "mnuToolsAssignTableBlocks", showDialog<frmAssignTableBlocks>);
     connectGuarded(main, "mnuToolsConfigTableCombinations", showDialog<frmConfigTableCombinations>);
     connectGuarded(main, "mnuToolsConfigSeating", showDialog<frmConfigSeating>);
+    connectGuarded(main, "mnuToolsConfigOnlineBooking", showDialog<frmConfigOnlineBooking>);
     connectGuarded(main, "mnuToolsConfigFloorPlan", showDialog<frmFloorPlanEditor>);
     connectGuarded(main, "mnuToolsCopyBookToServer",
                    [](frmMain& m) { CopyBookToServer(m.session(), &m); });

@@ -200,6 +200,7 @@ void frmMain::buildMenus()
             QStringLiteral("Configure Table Co&mbinations..."));
     addItem(tools, "mnuToolsConfigSeating",
             QStringLiteral("Configure Dining &Lengths and Pacing..."));
+    addItem(tools, "mnuToolsConfigOnlineBooking", QStringLiteral("Online Boo&king..."));
     addItem(tools, "mnuToolsConfigFloorPlan", QStringLiteral("Configure Floor &Plan..."));
     tools->addSeparator();
     addItem(tools, "mnuToolsAddConfigPass", QStringLiteral("Add Configuration &Password..."));
