@@ -199,7 +199,8 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
             "r.SpecialOccassionID, o.ID, o.Name, v.ID, v.Name, "
             "(SELECT group_concat(Name, ', ') FROM (SELECT t.Name AS Name "
             "FROM ReservationTable rt JOIN [table] t ON t.ID = rt.TableID "
-            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held) "
+            "WHERE rt.ReservationID = r.ID ORDER BY rt.ID) AS held), "
+            "EXISTS (SELECT 1 FROM WebBooking w WHERE w.ReservationID = r.ID) "
             "FROM Reservation r "
             "JOIN Customer c ON c.ID = r.CustomerID "
             "JOIN ReservationStatus s ON s.ID = r.ReservationStatusID "
@@ -231,6 +232,7 @@ std::optional<Listing> load(const Database& db, const Filter& filter, const QLoc
                      NullToText(q.value(15)),
                      statusText(NullToText(q.value(9))),
                      NullToText(q.value(8))};
+        row.fromWeb = q.value(16).toBool();
         spanOfRows.take(q.value(1).toString(), q.value(2).toString());
         listing.rows.push_back(std::move(row));
     }

@@ -35,6 +35,8 @@ struct Row {
     // Another live reservation holds one of its tables over a clashing stay: a clash the book
     // held before its guards, which the staff must see to settle.
     bool doubleBooked = false;
+    // Booked by the guest on the web page.
+    bool fromWeb = false;
 };
 
 struct Listing {

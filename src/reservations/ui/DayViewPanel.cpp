@@ -56,7 +56,9 @@ private:
 
 constexpr int TwoLineRowTwips = 600;
 constexpr int TablesColumn = 3;
+constexpr int StatusColumn = 4;
 const QString DoubleBookedMark = QStringLiteral("Double booked");
+const QString WebBookingMark = QStringLiteral("Booked on the web");
 const QColor DoubleBookedRow(255, 199, 206);
 
 QVector<GridModel::Row> gridRows(const DayView::Listing& listing)
@@ -78,6 +80,8 @@ QVector<GridModel::Row> gridRows(const DayView::Listing& listing)
             // Said in words as well as colour, for those who cannot tell the colour.
             if (r.doubleBooked)
                 row.cells[TablesColumn] += QStringLiteral("\r\n") + DoubleBookedMark;
+            if (r.fromWeb)
+                row.cells[StatusColumn] += QStringLiteral("\r\n") + WebBookingMark;
             rows << row;
         }
         while (rows.size() < total)

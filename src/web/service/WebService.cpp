@@ -377,6 +377,11 @@ bool WebService::run()
     return m_impl->server.listen_after_bind();
 }
 
+bool WebService::isRunning() const
+{
+    return m_impl->server.is_running();
+}
+
 void WebService::stop()
 {
     m_impl->server.stop();

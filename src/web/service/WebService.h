@@ -36,6 +36,8 @@ public:
     int port() const;
     // Serves until stop(); from any thread.
     bool run();
+    // Whether run() serves yet; stop() before that is not heard.
+    bool isRunning() const;
     void stop();
 
 private:
