@@ -1,7 +1,9 @@
 # What `cmake --install` puts in place, and the .deb that CPack makes of it.
 set(ORLENZA_DATA ${CMAKE_INSTALL_DATADIR}/orlenza)
 
-install(TARGETS orlenza RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS orlenza orlenza-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The booking page's service, started by systemd once its server is set.
+install(FILES ${PROJECT_SOURCE_DIR}/data/orlenza-web.service DESTINATION lib/systemd/system)
 # Help and tips are compiled in as well; the files let an administrator read or replace them.
 file(GLOB ORLENZA_HELP_FILES ${PROJECT_SOURCE_DIR}/src/app/help/*.html)
 install(FILES ${ORLENZA_HELP_FILES} DESTINATION ${ORLENZA_DATA}/help)
@@ -28,7 +30,7 @@ set(CPACK_PACKAGE_VENDOR Orlenza)
 set(CPACK_PACKAGE_CONTACT "Orlenza support <support@orlenza.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reservation book for restaurants")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Keeps a restaurant's reservation book in an embedded SQLite file: tables allocated without double booking, the day's service, customers, reports, printing and exports.")
+    "Keeps a restaurant's reservation book in an embedded SQLite file: tables allocated without double booking, the day's service, customers, reports, printing and exports. With the book on a PostgreSQL server, orlenza-web serves a page on which guests book tables.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://orlenza.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

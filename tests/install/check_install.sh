@@ -12,7 +12,7 @@ prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 share=$prefix/share
-for f in bin/orlenza \
+for f in bin/orlenza bin/orlenza-web lib/systemd/system/orlenza-web.service \
     share/orlenza/TipOfTheDay.txt share/orlenza/sample-floor-plan.png \
     share/orlenza/help/topic1.html \
     "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
@@ -37,17 +37,23 @@ appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null ||
 
 out=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/orlenza" --version 2>/dev/null)
 [ "$out" = "Orlenza $version" ] || fail "--version printed '$out'"
+out=$("$prefix/bin/orlenza-web" --version 2>/dev/null)
+[ "$out" = "orlenza-web $version" ] || fail "orlenza-web --version printed '$out'"
+grep -q "^ExecStart=/usr/bin/orlenza-web " "$prefix/lib/systemd/system/orlenza-web.service" ||
+    fail "the unit starts another program"
 
 log=$(cpack --config "$build/CPackConfig.cmake" -B "$tmp/package" 2>&1) || fail "cpack: $log"
 debs=("$tmp"/package/orlenza_"$version"_*.deb)
 [ -f "${debs[0]}" ] || fail "no orlenza_${version}_<arch>.deb"
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
-for dep in libqt6sql6-sqlite qt6-qpa-plugins libsodium libpq5 libqt6widgets6 libqt6charts6; do
+for dep in libqt6sql6-sqlite qt6-qpa-plugins libsodium libpq5 libqt6widgets6 libqt6charts6 \
+    libcpp-httplib; do
     grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 # The package holds the same files as the install.
 contents=$(dpkg-deb -c "${debs[0]}")
-for f in ./usr/bin/orlenza ./usr/share/orlenza/TipOfTheDay.txt "./usr/share/applications/$id.desktop"; do
+for f in ./usr/bin/orlenza ./usr/bin/orlenza-web ./usr/lib/systemd/system/orlenza-web.service \
+    ./usr/share/orlenza/TipOfTheDay.txt "./usr/share/applications/$id.desktop"; do
     grep -qF " $f" <<<"$contents" || fail "package lacks $f"
 done
 echo "install and package checked: ${debs[0]##*/}"
