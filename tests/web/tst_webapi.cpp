@@ -2,6 +2,7 @@
 
 #include "base/core/BookChanges.h"
 #include "base/core/MealPeriods.h"
+#include "base/core/Schema.h"
 #include "reservations/core/DayView.h"
 #include "web/core/OnlineBooking.h"
 #include "web/core/WebAccess.h"
@@ -31,6 +32,7 @@ private slots:
     void availabilityAnswers_data();
     void availabilityAnswers();
     void bookingIsStoredForTheHost();
+    void bookingOutlivesRebuiltRules();
     void guestIsFoundByEmailOrTelephone();
     void badBookingsAreRefused_data();
     void badBookingsAreRefused();
@@ -247,6 +249,20 @@ void TestWebApi::bookingIsStoredForTheHost()
     QCOMPARE(q.value(12).toString(), QStringLiteral("T1"));
     QVERIFY(!q.next());
     QCOMPARE(Check::doubleBookings(ts->db()), 0);
+}
+
+void TestWebApi::bookingOutlivesRebuiltRules()
+{
+    // The totals and the guards made anew, as a bulk load or a book set back a version does:
+    // the login still books, since what they write is written as the owner.
+    ts->db().transaction([this] {
+        for (const QString& statement : reportTotalsStatements(Engine::Postgres))
+            ts->db().execute(statement);
+    });
+    QCOMPARE(post("/api/bookings", booking()).status, 201);
+    QCOMPARE(count(QStringLiteral("SELECT LiveReservations FROM ReservationDayTotal WHERE Day = "
+                                  "'2030-06-12'")),
+             1);
 }
 
 void TestWebApi::guestIsFoundByEmailOrTelephone()

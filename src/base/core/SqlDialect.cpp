@@ -201,7 +201,8 @@ QStringList serverFoundation()
         QStringLiteral("CREATE AGGREGATE group_concat(anyelement) (SFUNC = group_concat_step, "
                        "STYPE = text)"),
         // One notice per transaction and table (the server folds repeats), sent at commit.
-        QStringLiteral("CREATE FUNCTION orlenza_notice() RETURNS trigger LANGUAGE plpgsql AS "
+        QStringLiteral("CREATE FUNCTION orlenza_notice() RETURNS trigger LANGUAGE plpgsql "
+                       "SECURITY DEFINER SET search_path FROM CURRENT AS "
                        "$$BEGIN PERFORM pg_notify('%1', TG_TABLE_NAME); RETURN NULL; END$$")
             .arg(changeChannel()),
     };
@@ -224,7 +225,8 @@ QStringList serverReportTotals()
         // reservation counts in any more is dropped.
         QStringLiteral(
             "CREATE FUNCTION orlenza_count_reservation(start text, guests bigint, status bigint, "
-            "customer bigint, sign integer) RETURNS void LANGUAGE plpgsql AS $$DECLARE d text "
+            "customer bigint, sign integer) RETURNS void LANGUAGE plpgsql "
+            "SECURITY DEFINER SET search_path FROM CURRENT AS $$DECLARE d text "
             "COLLATE \"C\" := coalesce(substr(start, 1, 10), ''); g bigint := coalesce(guests, "
             "0); live integer := CASE WHEN status <> 5 THEN 1 ELSE 0 END; c bigint := "
             "coalesce(customer, 0); BEGIN INSERT INTO reservationdaytotal AS t (day, "
@@ -243,7 +245,8 @@ QStringList serverReportTotals()
             "EXCLUDED.livereservations; DELETE FROM referraldaytotal WHERE day = d AND "
             "livereservations <= 0; END IF; END$$"),
         QStringLiteral(
-            "CREATE FUNCTION orlenza_count_reservations() RETURNS trigger LANGUAGE plpgsql AS "
+            "CREATE FUNCTION orlenza_count_reservations() RETURNS trigger LANGUAGE plpgsql "
+            "SECURITY DEFINER SET search_path FROM CURRENT AS "
             "$$BEGIN IF TG_OP <> 'INSERT' THEN PERFORM orlenza_count_reservation("
             "OLD.reservationdate, OLD.noguests, OLD.reservationstatusid, OLD.customerid, -1); "
             "END IF; IF TG_OP <> 'DELETE' THEN PERFORM orlenza_count_reservation("
@@ -251,7 +254,8 @@ QStringList serverReportTotals()
             "IF; RETURN NULL; END$$"),
         // A customer who changes referral takes the live reservations along.
         QStringLiteral(
-            "CREATE FUNCTION orlenza_move_referral() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "CREATE FUNCTION orlenza_move_referral() RETURNS trigger LANGUAGE plpgsql "
+            "SECURITY DEFINER SET search_path FROM CURRENT AS $$BEGIN "
             "INSERT INTO referraldaytotal AS t (day, referralid, livereservations) SELECT "
             "coalesce(substr(r.reservationdate, 1, 10), ''), coalesce(OLD.referralid, 0), "
             "-count(*) FROM reservation r WHERE r.customerid = OLD.id AND "
@@ -319,7 +323,8 @@ QStringList serverBookingGuards(const QStringList& names, const QString& refusal
         // take tables in ascending order, so that two of them inserting clashing rows at once
         // wait for each other instead of deadlocking in the constraint's test.
         QStringLiteral(
-            "CREATE FUNCTION orlenza_hold_table() RETURNS trigger LANGUAGE plpgsql AS $$DECLARE "
+            "CREATE FUNCTION orlenza_hold_table() RETURNS trigger LANGUAGE plpgsql "
+            "SECURITY DEFINER SET search_path FROM CURRENT AS $$DECLARE "
             "held tsrange; BEGIN PERFORM pg_advisory_xact_lock(1146, NEW.tableid); "
             "IF TG_OP = 'INSERT' OR NEW.reservationid IS DISTINCT FROM "
             "OLD.reservationid OR NEW.tableid IS DISTINCT FROM OLD.tableid THEN UPDATE "
@@ -341,7 +346,8 @@ QStringList serverBookingGuards(const QStringList& names, const QString& refusal
             .arg(changedTrigger),
         // After the row is written, so that the assignments read the reservation's new stay.
         QStringLiteral(
-            "CREATE FUNCTION orlenza_move_stay() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "CREATE FUNCTION orlenza_move_stay() RETURNS trigger LANGUAGE plpgsql "
+            "SECURITY DEFINER SET search_path FROM CURRENT AS $$BEGIN "
             "UPDATE reservationtable SET stay = orlenza_stay(NEW.reservationstatusid, "
             "NEW.reservationdate, NEW.reservationtodate) WHERE reservationid = NEW.id AND stay "
             "IS DISTINCT FROM orlenza_stay(NEW.reservationstatusid, NEW.reservationdate, "

@@ -39,8 +39,9 @@ QString serverHeldStays();
 // The server's triggers that keep the reports' totals (the tables are made and filled before).
 QStringList serverReportTotals();
 
-// What the booking page needs on the server: the book's own triggers run as the book's owner
-// (so a login that may only book can still write what they keep), and the guest is matched in
+// What the booking page needs on the server: the book's own trigger functions run as the
+// book's owner (so a login that may only book can still write what they keep; they are made
+// so, and a book from before is changed here), and the guest is matched in
 // the customer file, or added with the referral "Web", by a function that alone reads the
 // file. Its indexes find a guest by e-mail and by telephone digits.
 QStringList serverWebCustomer();
