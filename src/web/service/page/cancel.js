@@ -1,0 +1,115 @@
+'use strict';
+
+(function () {
+  const message = document.getElementById('message');
+  const button = document.getElementById('confirm-cancel');
+  const loading = document.getElementById('loading');
+  const Unreachable =
+    'We could not reach the restaurant. Please check your connection and try again.';
+
+  // The token is the last part of /cancel/<token>.
+  const match = /^\/cancel\/([A-Za-z0-9_-][A-Za-z0-9_.~%-]*)\/?$/.exec(window.location.pathname);
+  const token = match ? match[1] : '';
+
+  let pendingMessage = 0;
+
+  function say(text, ok) {
+    // Emptied first so the same text twice is announced twice.
+    window.clearTimeout(pendingMessage);
+    message.textContent = '';
+    message.classList.toggle('ok', Boolean(ok));
+    if (text)
+      pendingMessage = window.setTimeout(function () { message.textContent = text; }, 50);
+  }
+
+  async function call(method) {
+    let response;
+    try {
+      response = await fetch('/api/cancel/' + token,
+        { method: method, headers: { Accept: 'application/json' }, cache: 'no-store' });
+    } catch (e) {
+      return { status: 0, body: { error: Unreachable } };
+    }
+    let body = {};
+    try {
+      body = await response.json();
+    } catch (e) {
+      body = {};
+    }
+    return { status: response.status, body: body && typeof body === 'object' ? body : {} };
+  }
+
+  function errorText(result) {
+    return typeof result.body.error === 'string' && result.body.error
+      ? result.body.error
+      : 'Something went wrong. Please try again.';
+  }
+
+  function longDate(iso) {
+    const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(iso || '');
+    if (!parts)
+      return String(iso || '');
+    const day = new Date(Date.UTC(Number(parts[1]), Number(parts[2]) - 1, Number(parts[3])));
+    return day.toLocaleDateString('en-GB', {
+      weekday: 'long', day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC'
+    });
+  }
+
+  function noCancel() {
+    button.hidden = true;
+    button.disabled = true;
+  }
+
+  async function start() {
+    if (!token) {
+      loading.hidden = true;
+      noCancel();
+      say('This cancel link is not complete. Please use the whole link you were given.');
+      return;
+    }
+    const result = await call('GET');
+    loading.hidden = true;
+    if (result.status !== 200) {
+      noCancel();
+      say(errorText(result));
+      return;
+    }
+    const booking = result.body;
+    document.getElementById('reference').textContent = String(booking.reference || '');
+    document.getElementById('date').textContent = longDate(booking.date);
+    document.getElementById('date').dataset.date = String(booking.date || '');
+    document.getElementById('time').textContent = String(booking.time || '');
+    document.getElementById('covers').textContent = String(booking.covers || '');
+    document.getElementById('booking').hidden = false;
+    if (booking.cancelled) {
+      noCancel();
+      say('This booking is already cancelled.');
+      return;
+    }
+    button.disabled = false;
+    button.hidden = false;
+  }
+
+  let sending = false;
+
+  button.addEventListener('click', async function () {
+    if (sending)
+      return;
+    // Marked rather than disabled: a disabled button would drop the keyboard's focus.
+    sending = true;
+    button.setAttribute('aria-disabled', 'true');
+    say('');
+    const result = await call('POST');
+    sending = false;
+    button.removeAttribute('aria-disabled');
+    if (result.status === 200 && result.body.cancelled) {
+      noCancel();
+      say('Your booking ' + String(result.body.reference || '') +
+          ' is cancelled. We hope to see you another time.', true);
+      return;
+    }
+    say(errorText(result));
+  });
+
+  start();
+})();
