@@ -61,6 +61,46 @@ template <typename Fill> void loadWithoutGuards(const Database& db, Fill&& fill)
     });
 }
 
+// A combination of the venue's tables seating from minCovers to maxCovers.
+inline void addCombination(const Database& db, const QString& name, const QVector<qint64>& tables,
+                           int minCovers, int maxCovers)
+{
+    const qint64 id =
+        db.insert(QStringLiteral("TableCombination"), {{QStringLiteral("Name"), name},
+                                                       {QStringLiteral("VenueID"), 1},
+                                                       {QStringLiteral("MinCovers"), minCovers},
+                                                       {QStringLiteral("MaxCovers"), maxCovers}});
+    for (const qint64 table : tables)
+        db.insert(QStringLiteral("TableCombinationTable"),
+                  {{QStringLiteral("CombinationID"), id}, {QStringLiteral("TableID"), table}});
+}
+
+// A table of venue 1 in table block 1, which applies on every date and in every period.
+inline qint64 addTable(const Database& db, const QString& name, int covers)
+{
+    const qint64 id = db.insert(QStringLiteral("table"), {{QStringLiteral("Name"), name},
+                                                          {QStringLiteral("TotalCovers"), covers},
+                                                          {QStringLiteral("VenueID"), 1}});
+    db.insert(QStringLiteral("Table_TableBlock"),
+              {{QStringLiteral("TableID"), id}, {QStringLiteral("TableBlockID"), 1}});
+    return id;
+}
+
+// Tables T1..Tn of 2, 4, 6 and 8 covers in turn, and twenty pairs that join: ten of two
+// twos (3-4 covers) and ten of a four and a six (7-10).
+inline void addLargeVenue(const Database& db, int tables)
+{
+    QVector<qint64> ids;
+    for (int t = 0; t < tables; ++t)
+        ids << addTable(db, QStringLiteral("T%1").arg(t + 1), 2 + 2 * (t % 4));
+    for (int k = 0; k < 10; ++k) {
+        addCombination(db, QStringLiteral("Twos %1").arg(k + 1), {ids[8 * k], ids[8 * k + 4]}, 3,
+                       4);
+        addCombination(db, QStringLiteral("Four and six %1").arg(k + 1),
+                       {ids[8 * k + 1], ids[8 * k + 2]}, 7, 10);
+    }
+}
+
 // Lunch and dinner starts on every day of three years from 2024, one to two hours long; one in
 // ten cancelled, one in ten departed; each on one of the venue's tables, a third on two.
 inline void addThreeYearsOfReservations(const Database& db, int reservations, int tables)

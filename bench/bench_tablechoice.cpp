@@ -36,31 +36,6 @@ namespace
 
 // ---- What both parts share
 
-// A combination of the venue's tables seating from minCovers to maxCovers.
-void addCombination(const Database& db, const QString& name, const QVector<qint64>& tables,
-                    int minCovers, int maxCovers)
-{
-    const qint64 id =
-        db.insert(QStringLiteral("TableCombination"), {{QStringLiteral("Name"), name},
-                                                       {QStringLiteral("VenueID"), 1},
-                                                       {QStringLiteral("MinCovers"), minCovers},
-                                                       {QStringLiteral("MaxCovers"), maxCovers}});
-    for (const qint64 table : tables)
-        db.insert(QStringLiteral("TableCombinationTable"),
-                  {{QStringLiteral("CombinationID"), id}, {QStringLiteral("TableID"), table}});
-}
-
-// A table of venue 1 in table block 1, which applies on every date and in every period.
-qint64 addTable(const Database& db, const QString& name, int covers)
-{
-    const qint64 id = db.insert(QStringLiteral("table"), {{QStringLiteral("Name"), name},
-                                                          {QStringLiteral("TotalCovers"), covers},
-                                                          {QStringLiteral("VenueID"), 1}});
-    db.insert(QStringLiteral("Table_TableBlock"),
-              {{QStringLiteral("TableID"), id}, {QStringLiteral("TableBlockID"), 1}});
-    return id;
-}
-
 // Live assignments sharing a table over clashing stays (touching ones included), each pair
 // once.
 qint64 doubleBookings(const Database& db)
@@ -78,31 +53,16 @@ qint64 doubleBookings(const Database& db)
 
 // ---- The ranked choice on a large book
 
-constexpr int Tables = 300;
 constexpr int Reservations = 200000;
+constexpr int Tables = 300;
 const QDate BusyDay(2025, 7, 16);
-
-// Tables T1..T300 of 2, 4, 6 and 8 covers in turn, and twenty pairs that join: ten of two
-// twos (3-4 covers) and ten of a four and a six (7-10).
-void addLargeVenue(const Database& db)
-{
-    QVector<qint64> ids;
-    for (int t = 0; t < Tables; ++t)
-        ids << addTable(db, QStringLiteral("T%1").arg(t + 1), 2 + 2 * (t % 4));
-    for (int k = 0; k < 10; ++k) {
-        addCombination(db, QStringLiteral("Twos %1").arg(k + 1), {ids[8 * k], ids[8 * k + 4]}, 3,
-                       4);
-        addCombination(db, QStringLiteral("Four and six %1").arg(k + 1),
-                       {ids[8 * k + 1], ids[8 * k + 2]}, 7, 10);
-    }
-}
 
 void fillLargeBook(Database& db, const char* engine)
 {
     QElapsedTimer took;
     took.start();
     loadWithoutGuards(db, [&db] {
-        addLargeVenue(db);
+        addLargeVenue(db, Tables);
         addThreeYearsOfReservations(db, Reservations, Tables);
     });
     // A running server has its statistics from autovacuum; a fresh one is told now.
