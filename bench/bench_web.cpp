@@ -8,6 +8,7 @@
 #include "base/core/Database.h"
 #include "base/core/MealPeriods.h"
 #include "web/core/WebAccess.h"
+#include "web/core/WebBooking.h"
 #include "web/service/WebService.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,26 @@ void report(benchmark::State& state, const Load& load)
     for (const auto& [status, count] : load.statuses)
         state.counters["status_" + std::to_string(status)] = count;
 }
+
+// One day's free times asked of the book directly, one at a time: what each request costs
+// before HTTP and the other clients.
+void BM_FreeTimesAlone(benchmark::State& state)
+{
+    Database db;
+    if (db.openServer(service()->server.bookConnection() + QStringLiteral(" user=") + Role,
+                      Database::Access::BookingsOnly) == Database::OpenStatus::Refused)
+        throw std::runtime_error("book refused");
+    int day = 0;
+    db.resetStatementCount();
+    for (auto _ : state) {
+        const auto times =
+            WebBooking::freeTimes(db, Now.date().addDays(1 + day++ % 30), 2 + day % 5, Now);
+        benchmark::DoNotOptimize(times.times.size());
+    }
+    state.counters["statements"] =
+        benchmark::Counter(db.statementCount(), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FreeTimesAlone)->Unit(benchmark::kMillisecond);
 
 void BM_WebAvailability(benchmark::State& state)
 {

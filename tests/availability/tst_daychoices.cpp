@@ -119,6 +119,12 @@ void TestDayChoices::agreesWithTheChoiceAtEachStart()
         {slotLimit, slotLimit});
     int seatable = 0;
     int refused = 0;
+    // The whole day at once, lunch and dinner each with its own length of stay.
+    DayChoices::DayRequest whole;
+    whole.venueId = 1;
+    whole.date = Day;
+    whole.covers = 4;
+    QVector<QTime> wholeExpected;
     for (const QString& period : {MealPeriods::Lunch, MealPeriods::Dinner}) {
         for (const int covers : {1, 2, 4, 6, 8, 9, 13}) {
             DayChoices::Request day;
@@ -127,7 +133,7 @@ void TestDayChoices::agreesWithTheChoiceAtEachStart()
             day.period = period;
             day.starts = MealPeriods::slotsFor(period, QTime(11, 0), QTime(16, 0));
             day.covers = covers;
-            day.stayMinutes = 120;
+            day.stayMinutes = period == MealPeriods::Lunch ? 90 : 120;
             const QVector<QTime> found = DayChoices::seatable(db, day);
             QVector<QTime> expected;
             for (const QTime& start : day.starts) {
@@ -142,10 +148,15 @@ void TestDayChoices::agreesWithTheChoiceAtEachStart()
                     expected << start;
             }
             QCOMPARE(found, expected);
+            if (covers == whole.covers) {
+                whole.meals.push_back({period, day.starts, day.stayMinutes});
+                wholeExpected += expected;
+            }
             seatable += int(expected.size());
             refused += int(day.starts.size() - expected.size());
         }
     }
+    QCOMPARE(DayChoices::seatable(db, whole), wholeExpected);
     // Both answers occur, so the comparison says something.
     QVERIFY(seatable > 0);
     QVERIFY(refused > 0);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace DayChoices
 {
@@ -25,11 +26,12 @@ struct HeldStay {
 };
 
 // The venue's tables in the blocks that apply, with their covers.
-QHash<qint64, int> tablesInBlocks(const Database& db, const Request& request)
+QHash<qint64, int> tablesInBlocks(const Database& db, qint64 venueId, const QDate& date,
+                                  const QString& period)
 {
-    QVariantList binds{request.venueId};
+    QVariantList binds{venueId};
     const QString applies =
-        TableBlocks::appliesCondition(QStringLiteral("tb"), request.date, request.period, binds);
+        TableBlocks::appliesCondition(QStringLiteral("tb"), date, period, binds);
     QSqlQuery q = db.query(QStringLiteral("SELECT t.ID, t.TotalCovers FROM [table] t JOIN "
                                           "Table_TableBlock ttb ON ttb.TableID = t.ID JOIN "
                                           "TableBlock tb ON tb.ID = ttb.TableBlockID WHERE "
@@ -87,76 +89,102 @@ QHash<QString, int> coversByQuarterHour(const Database& db, const QDateTime& fro
     return covers;
 }
 
+// Whether a table that seats the party, or a combination of the party's size, is free over
+// the stay: none of its tables held over a clashing stay.
+bool seatsAt(const QHash<qint64, int>& tables,
+             const QVector<TableCombinations::Combination>& combinations,
+             const QVector<HeldStay>& stays, const Availability::Stay& stay, int covers)
+{
+    const QString from = toDbDateTime(stay.start);
+    const QString to = toDbDateTime(stay.end);
+    QSet<qint64> busy;
+    for (const HeldStay& held : stays) {
+        if (clashes(held, from, to))
+            busy.insert(held.tableId);
+    }
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        if (it.value() >= covers && !busy.contains(it.key()))
+            return true;
+    }
+    return std::any_of(combinations.begin(), combinations.end(), [&](const auto& combination) {
+        const QVector<qint64> ids = combination.tableIds();
+        return std::all_of(ids.begin(), ids.end(),
+                           [&](qint64 id) { return tables.contains(id) && !busy.contains(id); });
+    });
+}
+
 } // namespace
 
 QVector<QTime> seatable(const Database& db, const Request& request)
 {
+    DayRequest day;
+    day.venueId = request.venueId;
+    day.date = request.date;
+    day.meals = {{request.period, request.starts, request.stayMinutes}};
+    day.covers = request.covers;
+    day.automatic = request.automatic;
+    return seatable(db, day);
+}
+
+QVector<QTime> seatable(const Database& db, const DayRequest& request)
+{
     QVector<QTime> found;
-    if (request.covers < 1 || request.starts.isEmpty())
+    const auto stayOf = [&request](const QTime& start, int minutes) {
+        return Availability::proposedStay(request.date, start, minutes);
+    };
+    // The span from the first start to the last end of every meal.
+    std::optional<Availability::Stay> span;
+    for (const Meal& meal : request.meals) {
+        for (const QTime& start : meal.starts) {
+            const Availability::Stay stay = stayOf(start, meal.stayMinutes);
+            if (!span)
+                span = stay;
+            span->start = std::min(span->start, stay.start);
+            span->end = std::max(span->end, stay.end);
+        }
+    }
+    if (request.covers < 1 || !span)
         return found;
-    const QHash<qint64, int> tables = tablesInBlocks(db, request);
-    if (tables.isEmpty())
-        return found;
+
     QVector<TableCombinations::Combination> combinations;
     for (const auto& combination : TableCombinations::forVenue(db, request.venueId)) {
         if (request.covers >= combination.minCovers && request.covers <= combination.maxCovers)
             combinations.push_back(combination);
     }
+    std::optional<QVector<HeldStay>> stays;
+    std::optional<SeatingRules::Rules> rules = request.rules;
+    std::optional<QHash<QString, int>> slotCovers;
 
-    const auto stayOf = [&request](const QTime& start) {
-        return Availability::proposedStay(request.date, start, request.stayMinutes);
-    };
-    const Availability::Stay span{stayOf(request.starts.first()).start,
-                                  stayOf(request.starts.last()).end};
-    QVector<HeldStay> stays = staysOver(db, span);
-    // Only the tables that could seat the party matter.
-    QSet<qint64> wanted;
-    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
-        if (it.value() >= request.covers)
-            wanted.insert(it.key());
-    }
-    for (const auto& combination : combinations) {
-        for (const qint64 id : combination.tableIds())
-            wanted.insert(id);
-    }
-    stays.erase(
-        std::remove_if(stays.begin(), stays.end(),
-                       [&wanted](const HeldStay& s) { return !wanted.contains(s.tableId); }),
-        stays.end());
-
-    int limit = 0;
-    QHash<QString, int> slotCovers;
-    if (request.automatic) {
-        limit = SeatingRules::slotLimit(SeatingRules::read(db), request.period);
-        if (limit > 0)
-            slotCovers = coversByQuarterHour(db, span.start, stayOf(request.starts.last()).start);
-    }
-
-    for (const QTime& start : request.starts) {
-        const Availability::Stay stay = stayOf(start);
-        if (limit > 0 &&
-            slotCovers.value(toDbDateTime(SeatingRules::slotStart(stay.start))) + request.covers >
-                limit)
+    for (const Meal& meal : request.meals) {
+        if (meal.starts.isEmpty())
             continue;
-        const QString from = toDbDateTime(stay.start);
-        const QString to = toDbDateTime(stay.end);
-        QSet<qint64> busy;
-        for (const HeldStay& held : stays) {
-            if (clashes(held, from, to))
-                busy.insert(held.tableId);
+        const QHash<qint64, int> tables =
+            tablesInBlocks(db, request.venueId, request.date, meal.period);
+        if (tables.isEmpty())
+            continue;
+        // Read once for the whole day, when a meal first needs them.
+        if (!stays)
+            stays = staysOver(db, *span);
+        int limit = 0;
+        if (request.automatic) {
+            if (!rules)
+                rules = SeatingRules::read(db);
+            limit = SeatingRules::slotLimit(*rules, meal.period);
+            if (limit > 0 && !slotCovers)
+                slotCovers = coversByQuarterHour(db, span->start, span->end);
         }
-        bool seats = false;
-        for (auto it = tables.cbegin(); it != tables.cend() && !seats; ++it)
-            seats = it.value() >= request.covers && !busy.contains(it.key());
-        for (int i = 0; i < combinations.size() && !seats; ++i) {
-            const QVector<qint64> ids = combinations[i].tableIds();
-            seats = std::all_of(ids.begin(), ids.end(), [&](qint64 id) {
-                return tables.contains(id) && !busy.contains(id);
-            });
+        for (const QTime& start : meal.starts) {
+            const Availability::Stay stay = stayOf(start, meal.stayMinutes);
+            if (limit > 0 && slotCovers->value(toDbDateTime(SeatingRules::slotStart(stay.start))) +
+                                     request.covers >
+                                 limit)
+                continue;
+            if (seatsAt(tables, combinations, *stays, stay, request.covers))
+                found.push_back(start);
         }
-        if (seats)
-            found.push_back(start);
     }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 

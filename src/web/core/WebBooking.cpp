@@ -135,10 +135,10 @@ const QStringList& periods()
 
 // How long the party stays: its band when lengths follow the party size, else the table
 // block's length, else the book's.
-int stayMinutes(const Database& db, const SettingsRow& row, const QDate& date,
-                const QString& period, int covers)
+int stayMinutes(const Database& db, const SeatingRules::Rules& rules, const SettingsRow& row,
+                const QDate& date, const QString& period, int covers)
 {
-    if (const auto band = SeatingRules::dineLengthFor(SeatingRules::read(db), covers))
+    if (const auto band = SeatingRules::dineLengthFor(rules, covers))
         return *band;
     if (const auto block = NewReservation::blockDuration(db, date, period))
         return *block;
@@ -329,33 +329,36 @@ Times freeTimes(const Database& db, const QDate& date, int covers, const QDateTi
     const auto row = readSettingsRow(db);
     if (!result.error.isEmpty() || !row)
         return result;
-    const QVector<qint64> venues = offeredVenues(db, settings);
+    const SeatingRules::Rules rules = SeatingRules::read(db);
     const QDateTime earliest = earliestStart(settings, now);
-    QVector<QTime> found;
+    DayChoices::DayRequest request;
+    request.date = date;
+    request.covers = covers;
+    request.rules = rules;
     for (const QString& period : periods()) {
         if (!OnlineBooking::offersPeriod(settings, period))
             continue;
-        DayChoices::Request request;
-        request.date = date;
-        request.period = period;
-        request.covers = covers;
+        DayChoices::Meal meal;
+        meal.period = period;
         for (const QTime& slot :
              MealPeriods::slotsFor(period, row->endBreakfastAt, row->endLunchAt)) {
             if (MealPeriods::stayStart(date, slot) >= earliest)
-                request.starts.push_back(slot);
+                meal.starts.push_back(slot);
         }
-        if (request.starts.isEmpty())
+        if (meal.starts.isEmpty())
             continue;
-        request.stayMinutes = stayMinutes(db, *row, date, period, covers);
-        for (const qint64 venue : venues) {
-            request.venueId = venue;
-            for (const QTime& time : DayChoices::seatable(db, request)) {
-                if (!found.contains(time))
-                    found.push_back(time);
-            }
-        }
+        meal.stayMinutes = stayMinutes(db, rules, *row, date, period, covers);
+        request.meals.push_back(std::move(meal));
+    }
+    if (request.meals.isEmpty())
+        return result;
+    QVector<QTime> found;
+    for (const qint64 venue : offeredVenues(db, settings)) {
+        request.venueId = venue;
+        found += DayChoices::seatable(db, request);
     }
     std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     for (const QTime& time : found)
         result.times << time.toString(TimeFormat);
     return result;
@@ -380,7 +383,8 @@ Result book(const Database& db, const Booking& booking, const QDateTime& now)
         return result;
     }
     const Availability::Stay stay = Availability::proposedStay(
-        booking.date, booking.time, stayMinutes(db, *row, booking.date, period, booking.covers));
+        booking.date, booking.time,
+        stayMinutes(db, SeatingRules::read(db), *row, booking.date, period, booking.covers));
     const QVector<qint64> venues = offeredVenues(db, settings);
     const QString token = newToken();
 
