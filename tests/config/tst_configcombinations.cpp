@@ -350,6 +350,10 @@ void TestConfigCombinations::menuEntriesAskForThePassword_data()
                              << "mnuToolsConfigTableCombinations"
                              << "Configure Dining &Lengths and Pacing..."
                              << "frmConfigSeating";
+    QTest::newRow("online booking") << "mnuToolsConfigOnlineBooking"
+                                    << "mnuToolsConfigSeating"
+                                    << "Online Boo&king..."
+                                    << "frmConfigOnlineBooking";
 }
 
 void TestConfigCombinations::menuEntriesAskForThePassword()

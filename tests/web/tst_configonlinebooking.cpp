@@ -1,17 +1,12 @@
 #include "support/TestSupport.h"
 
-#include "app/ui/frmMain.h"
-#include "config/core/AdminPassword.h"
-#include "config/ui/frmAdminPromptPassword.h"
 #include "web/core/OnlineBooking.h"
 #include "web/ui/frmConfigOnlineBooking.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -32,7 +27,6 @@ private slots:
     void refusedValuesWriteNothing();
     void cancelWritesNothing();
     void labelsTakeDistinctKeys();
-    void menuEntryAsksForThePassword();
 
 private:
     // The settings row and the names of the venues left out, as stored.
@@ -326,56 +320,6 @@ void TestConfigOnlineBooking::labelsTakeDistinctKeys()
     buddies.sort();
     QCOMPARE(buddies, (QStringList{"lstVenues", "txtDaysAhead", "txtMaxCovers", "txtNoticeHours"}));
     QCOMPARE(keys.removeDuplicates(), 0);
-}
-
-void TestConfigOnlineBooking::menuEntryAsksForThePassword()
-{
-    frmMain w(ts->session());
-    QCOMPARE(w.Load(), frmMain::LoadResult::Loaded);
-    QAction* action = w.action(QStringLiteral("mnuToolsConfigOnlineBooking"));
-    QVERIFY(action);
-    QCOMPARE(action->text(), QStringLiteral("Online Boo&king..."));
-    auto* tools = w.findChild<QMenu*>(QStringLiteral("mnuTools"));
-    QVERIFY(tools);
-    const QList<QAction*> items = tools->actions();
-    QCOMPARE(items.indexOf(action),
-             items.indexOf(w.action(QStringLiteral("mnuToolsConfigSeating"))) + 1);
-
-    ts->session().settings().setAdminPassword(AdminPassword::storedFormOf(QStringLiteral("Pw1")));
-    const auto typePassword = [](const QString& typed) {
-        return [typed](QWidget* modal) {
-            auto* prompt = qobject_cast<frmAdminPromptPassword*>(modal);
-            QVERIFY(prompt);
-            if (typed.isEmpty()) {
-                prompt->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-                return;
-            }
-            prompt->txtPWD->setText(typed);
-            prompt->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        };
-    };
-    QStringList opened;
-    const auto record = [&opened](QWidget* modal) {
-        opened << modal->objectName();
-        modal->close();
-    };
-    {
-        // Cancelled at the prompt: the dialog never opens.
-        DialogScript script;
-        script.then(typePassword(QString()));
-        script.otherwise(record);
-        action->trigger();
-        QVERIFY(script.done());
-    }
-    QCOMPARE(opened, QStringList());
-    {
-        DialogScript script;
-        script.then(typePassword(QStringLiteral("Pw1")));
-        script.then(record);
-        action->trigger();
-        QVERIFY(script.done());
-    }
-    QCOMPARE(opened, QStringList{QStringLiteral("frmConfigOnlineBooking")});
 }
 
 QTEST_MAIN(TestConfigOnlineBooking)

@@ -21,7 +21,7 @@
 namespace
 {
 
-constexpr size_t MaxBody = 16 * 1024;
+constexpr size_t MaxBody = size_t(16) * 1024;
 const char* const Json = "application/json; charset=utf-8";
 
 QByteArray jsonOf(const QJsonObject& object)
@@ -191,7 +191,7 @@ public:
                 return httplib::Server::HandlerResponse::Handled;
             }));
         server.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
                 secure(res);
                 refuse(res, 500, ServerTrouble);
             });
