@@ -43,6 +43,7 @@ private slots:
     void roleMayOnlyBook_data();
     void roleMayOnlyBook();
     void failuresStayOnTheServer();
+    void olderBookIsRefusedAtStart();
     void answersCarryTheSafetyHeaders();
     void raceForTheLastTableHasOneWinner();
     void terminalSeesTheBookingWithinASecond();
@@ -462,6 +463,19 @@ void TestWebApi::failuresStayOnTheServer()
         for (const char* leak : {"permission", "settings", "SELECT", "ERROR", "/", ".cpp"})
             QVERIFY2(!text.contains(QLatin1String(leak)), qPrintable(text));
     }
+}
+
+void TestWebApi::olderBookIsRefusedAtStart()
+{
+    // The service never upgrades a book: a terminal does, as the owner.
+    ts->db().execute(QStringLiteral("UPDATE bookversion SET version = version - 1"));
+    WebService::Options options;
+    options.connection = ts->serverConnection() + QStringLiteral(" user=") + role;
+    const WebService older(options);
+    QVERIFY2(older.checkBook().contains(QLatin1String("open it once in Orlenza")),
+             qPrintable(older.checkBook()));
+    ts->db().execute(QStringLiteral("UPDATE bookversion SET version = version + 2"));
+    QVERIFY2(older.checkBook().contains(QLatin1String("newer")), qPrintable(older.checkBook()));
 }
 
 void TestWebApi::answersCarryTheSafetyHeaders()
