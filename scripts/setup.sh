@@ -32,8 +32,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Pinned by the lock file; the tests load it from node_modules beside it.
-npm ci --prefix tests/web/browser --no-audit --no-fund --loglevel=error
+# Pinned by the lock file; the tests load it from node_modules beside it. A machine that
+# cannot reach the npm registry still builds and tests; the browser test then says it skipped
+# the accessibility check.
+npm ci --prefix tests/web/browser --no-audit --no-fund --loglevel=error ||
+  echo "setup: axe-core could not be installed from npm; the accessibility check will be skipped" >&2
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2

@@ -378,6 +378,8 @@ class BookingPage(PageCase):
             psql(self.book, 'SELECT count(*) FROM customer WHERE email = ' + quote(robot.email)),
             [['0']])
 
+    @unittest.skipUnless(os.path.exists(AXE_PATH),
+                         'axe-core is not installed (npm ci in scripts/setup.sh failed)')
     def test_accessibility(self):
         self.open_page()
         self.assertEqual(self.axe_violations(), [])
