@@ -189,6 +189,34 @@ void BM_FreeTimesAlone(benchmark::State& state)
 }
 BENCHMARK(BM_FreeTimesAlone)->Unit(benchmark::kMillisecond);
 
+// One booking written directly, one at a time: its cost before HTTP and the other clients.
+void BM_BookAlone(benchmark::State& state)
+{
+    Database db;
+    if (db.openServer(service()->server.bookConnection() + QStringLiteral(" user=") + Role,
+                      Database::Access::BookingsOnly) == Database::OpenStatus::Refused)
+        throw std::runtime_error("book refused");
+    int n = 0;
+    int booked = 0;
+    db.resetStatementCount();
+    for (auto _ : state) {
+        WebBooking::Booking b;
+        b.date = Now.date().addDays(1 + n % 59);
+        b.time = QTime(12 + (n / 59) % 4, 15 * ((n / 236) % 4));
+        b.covers = 2;
+        b.name = QStringLiteral("Guest %1").arg(n);
+        b.phone = QStringLiteral("0800 %1").arg(n, 6, 10, QLatin1Char('0'));
+        b.email = QStringLiteral("alone%1@example.org").arg(n);
+        b.consent = true;
+        ++n;
+        booked += WebBooking::book(db, b, Now).outcome == WebBooking::Result::Outcome::Booked;
+    }
+    state.counters["booked"] = booked;
+    state.counters["statements"] =
+        benchmark::Counter(db.statementCount(), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BookAlone)->Unit(benchmark::kMillisecond);
+
 void BM_WebAvailability(benchmark::State& state)
 {
     for (auto _ : state) {
