@@ -11,59 +11,16 @@
   const bookButton = document.getElementById('book');
   const done = document.getElementById('done');
 
-  const Unreachable =
-    'We could not reach the restaurant. Please check your connection and try again.';
+  const page = window.OrlenzaPage;
+  const call = page.call;
+  const errorText = page.errorText;
+  const longDate = page.longDate;
+  const say = page.speaker(message);
 
   let chosenTime = '';
   // Answers to an older date or party size arriving late must not replace newer ones.
   let availabilityRequest = 0;
-
-  let pendingMessage = 0;
   let sending = false;
-
-  function say(text) {
-    // Emptied first so the same text twice is announced twice.
-    window.clearTimeout(pendingMessage);
-    message.textContent = '';
-    if (text)
-      pendingMessage = window.setTimeout(function () { message.textContent = text; }, 50);
-  }
-
-  // 2026-12-20 reads as "Sunday, 20 December 2026".
-  function longDate(iso) {
-    const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(iso || '');
-    if (!parts)
-      return iso;
-    const day = new Date(Date.UTC(Number(parts[1]), Number(parts[2]) - 1, Number(parts[3])));
-    return day.toLocaleDateString('en-GB', {
-      weekday: 'long', day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC'
-    });
-  }
-
-  async function call(path, options) {
-    let response;
-    try {
-      response = await fetch(path, Object.assign(
-        { headers: { Accept: 'application/json' }, cache: 'no-store' }, options));
-    } catch (e) {
-      return { status: 0, body: { error: Unreachable } };
-    }
-    let body = {};
-    try {
-      body = await response.json();
-    } catch (e) {
-      body = {};
-    }
-    if (!body || typeof body !== 'object')
-      body = {};
-    return { status: response.status, body: body };
-  }
-
-  function errorText(result) {
-    return typeof result.body.error === 'string' && result.body.error
-      ? result.body.error
-      : 'Something went wrong. Please try again.';
-  }
 
   function showTimes(times, status) {
     timeList.textContent = '';

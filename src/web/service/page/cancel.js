@@ -4,55 +4,17 @@
   const message = document.getElementById('message');
   const button = document.getElementById('confirm-cancel');
   const loading = document.getElementById('loading');
-  const Unreachable =
-    'We could not reach the restaurant. Please check your connection and try again.';
+  const page = window.OrlenzaPage;
+  const errorText = page.errorText;
+  const longDate = page.longDate;
+  const say = page.speaker(message);
 
   // The token is the last part of /cancel/<token>.
   const match = /^\/cancel\/([A-Za-z0-9_-][A-Za-z0-9_.~%-]*)\/?$/.exec(window.location.pathname);
   const token = match ? match[1] : '';
 
-  let pendingMessage = 0;
-
-  function say(text, ok) {
-    // Emptied first so the same text twice is announced twice.
-    window.clearTimeout(pendingMessage);
-    message.textContent = '';
-    message.classList.toggle('ok', Boolean(ok));
-    if (text)
-      pendingMessage = window.setTimeout(function () { message.textContent = text; }, 50);
-  }
-
-  async function call(method) {
-    let response;
-    try {
-      response = await fetch('/api/cancel/' + token,
-        { method: method, headers: { Accept: 'application/json' }, cache: 'no-store' });
-    } catch (e) {
-      return { status: 0, body: { error: Unreachable } };
-    }
-    let body = {};
-    try {
-      body = await response.json();
-    } catch (e) {
-      body = {};
-    }
-    return { status: response.status, body: body && typeof body === 'object' ? body : {} };
-  }
-
-  function errorText(result) {
-    return typeof result.body.error === 'string' && result.body.error
-      ? result.body.error
-      : 'Something went wrong. Please try again.';
-  }
-
-  function longDate(iso) {
-    const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(iso || '');
-    if (!parts)
-      return String(iso || '');
-    const day = new Date(Date.UTC(Number(parts[1]), Number(parts[2]) - 1, Number(parts[3])));
-    return day.toLocaleDateString('en-GB', {
-      weekday: 'long', day: 'numeric', month: 'long', year: 'numeric', timeZone: 'UTC'
-    });
+  function call(method) {
+    return page.call('/api/cancel/' + token, { method: method });
   }
 
   function noCancel() {
