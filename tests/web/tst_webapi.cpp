@@ -36,6 +36,8 @@ private slots:
     void guestIsFoundByEmailOrTelephone();
     void badBookingsAreRefused_data();
     void badBookingsAreRefused();
+    void hostileBodiesAreRefused_data();
+    void hostileBodiesAreRefused();
     void takenTimeAnswersWithTheTimesLeft();
     void honeypotStoresNothing();
     void oneAddressIsLimited();
@@ -335,6 +337,30 @@ void TestWebApi::badBookingsAreRefused()
     const QString text = reply.body.value(QStringLiteral("error")).toString();
     QVERIFY2(text.contains(error, Qt::CaseInsensitive), qPrintable(text));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Reservation")), 0);
+}
+
+void TestWebApi::hostileBodiesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("not JSON") << QByteArray("date=2030-06-12&time=19:30") << 400;
+    QTest::newRow("an array") << QByteArray("[1, 2]") << 400;
+    QTest::newRow("cut short") << QByteArray("{\"date\": \"2030-06-12\", ") << 400;
+    QTest::newRow("larger than a booking can be")
+        << QByteArray("{\"notes\": \"") + QByteArray(20000, 'x') + QByteArray("\"}") << 413;
+}
+
+void TestWebApi::hostileBodiesAreRefused()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    httplib::Client client("127.0.0.1", service->port());
+    const auto result = client.Post("/api/bookings", body.toStdString(), "application/json");
+    QVERIFY(result);
+    QCOMPARE(result->status, status);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM Reservation")), 0);
+    // The service goes on answering.
+    QCOMPARE(get("/api/options").status, 200);
 }
 
 void TestWebApi::takenTimeAnswersWithTheTimesLeft()
